@@ -1,0 +1,83 @@
+// The line reader of both programs. A line ends at CR, and an LF right after
+// the CR belongs to that line end; an LF anywhere else is an ordinary
+// character. Byte 26 ends the file. Reading past the end gives empty lines.
+// Bytes come through a fixed buffer from a ByteSource, never the heap.
+#pragma once
+
+#include <cstddef>
+
+#include "common/run_error.h"
+#include "common/text.h"
+
+class ByteSource {
+ public:
+  // Puts up to `capacity` bytes into `buffer` and their count into `got`;
+  // a count of 0 means the end. Returns 0, or the DOS error number of a
+  // failed read.
+  virtual int Read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
+
+ protected:
+  ~ByteSource() = default;
+};
+
+// A ByteSource over bytes already in memory.
+class MemorySource final : public ByteSource {
+ public:
+  MemorySource(const char* data, std::size_t size) : data_(data), size_(size) {}
+  int Read(char* buffer, std::size_t capacity, std::size_t& got) override;
+
+ private:
+  const char* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+class TextFileReader {
+ public:
+  static constexpr int kEnd = -1;
+
+  // `fileName` names the file in run-time error reports; it must outlive
+  // the reader.
+  TextFileReader(ByteSource& source, const char* fileName) : source_(source), fileName_(fileName) {}
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // Reads the next line into `line`, keeping at most `max` characters and
+  // skipping the rest of the line with its line end.
+  template <std::size_t N>
+  Outcome ReadLine(Text<N>& line, std::size_t max = N) {
+    char buffer[N];
+    std::size_t length = 0;
+    Outcome outcome = ReadLine(buffer, max < N ? max : N, length);
+    line = Text<N>(buffer, length);
+    return outcome;
+  }
+  Outcome ReadLine(char* out, std::size_t max, std::size_t& length);
+
+  // The next character without taking it, or kEnd.
+  Outcome Peek(int& c);
+  // Takes the next character, or gives kEnd.
+  Outcome Next(int& c);
+  // Skips the rest of the current line and its line end.
+  Outcome SkipLine();
+  // Whether nothing is left to read.
+  Outcome AtEnd(bool& ended);
+
+  // The 1-based number of the line being read: for error reports.
+  long LineNumber() const { return linesDone_ + 1; }
+  // "FILE line N", the location of a failed read.
+  LineText Location() const;
+
+ private:
+  Outcome Fill();
+  // Consumes the CR at the reader's position and the LF right after it.
+  Outcome TakeLineEnd();
+
+  ByteSource& source_;
+  const char* fileName_;
+  char buffer_[4096];
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  long linesDone_ = 0;
+};

@@ -1,0 +1,35 @@
+// The console is standard error. Clearing, cursor placement and colours are
+// sent only when it is a terminal; otherwise only the lines' text is.
+#pragma once
+
+#include <cstddef>
+
+#include "common/text.h"
+
+namespace platform {
+
+void ClearConsole();
+// Column and row count from 1.
+void PlaceCursor(int column, int row);
+// Indexes into the 16-colour text palette (0 black, 1 blue, 2 green, ...).
+void SetConsoleColours(int foreground, int background);
+void RestoreConsoleColours();
+void WriteConsoleLine(const char* text, std::size_t length);
+
+template <std::size_t N>
+void WriteConsoleLine(const Text<N>& line) {
+  WriteConsoleLine(line.Data(), line.Length());
+}
+inline void WriteConsoleLine(const char* text) { WriteConsoleLine(Text<255>(text)); }
+
+// Writes all bytes to standard output; returns 0 or a DOS error number.
+int WriteStandardOutput(const char* data, std::size_t length);
+
+}  // namespace platform
+
+class Outcome;
+namespace platform {
+// Writes a failed outcome's console lines, or its run-time error report to
+// standard output, and gives the exit code.
+int EndRun(const Outcome& outcome);
+}  // namespace platform

@@ -1,0 +1,221 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/run_error.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int CloseChecked(int fd, int fallback) {
+  if (close(fd) != 0 && errno != EINTR) return DosError(errno, fallback);
+  return 0;
+}
+
+// Splits at the last '/': the directory to search ("." when none) and the
+// position where the last component starts.
+std::size_t LastComponent(const PathText& path) {
+  std::size_t start = path.Length();
+  while (start > 0 && path[start - 1] != '/') --start;
+  return start;
+}
+
+bool EqualIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+// Follows symbolic links so that the file a link points to is the one
+// replaced and the link itself stays.
+PathText ResolveLinks(const char* path) {
+  PathText current(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    char target[1024];
+    ssize_t length = readlink(current.CStr(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) break;
+    PathText next;
+    if (target[0] != '/') next = Text<1024>(current.Data(), LastComponent(current));
+    next.Append(target, static_cast<std::size_t>(length));
+    current = next;
+  }
+  return current;
+}
+
+}  // namespace
+
+InputFile::~InputFile() {
+  if (handle_ >= 0) close(handle_);
+}
+
+int InputFile::Open(const char* path) {
+  int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY);
+  if (fd < 0) return DosError(errno, dos::kDiskReadError);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  handle_ = fd;
+  return 0;
+}
+
+int InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    ssize_t count = read(handle_, buffer, capacity);
+    if (count >= 0) {
+      got = static_cast<std::size_t>(count);
+      return 0;
+    }
+    if (errno != EINTR) return DosError(errno, dos::kDiskReadError);
+  }
+}
+
+int InputFile::Close() {
+  int fd = handle_;
+  handle_ = -1;
+  return fd < 0 ? 0 : CloseChecked(fd, dos::kDiskReadError);
+}
+
+PathText FindIgnoringCase(const PathText& path) {
+  struct stat info;
+  if (lstat(path.CStr(), &info) == 0 || errno != ENOENT) return path;
+  std::size_t nameStart = LastComponent(path);
+  PathText directory = nameStart == 0 ? PathText(".") : PathText(path.Data(), nameStart);
+  const char* name = path.CStr() + nameStart;
+  int fd = OpenRetrying(directory.CStr(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return path;
+  // getdents64 reads the directory into our own buffer; opendir would
+  // allocate one.
+  alignas(8) char entries[8192];
+  PathText found = path;
+  int matches = 0;
+  for (;;) {
+    long count = syscall(SYS_getdents64, fd, entries, sizeof entries);
+    if (count <= 0) break;
+    for (long offset = 0; offset < count;) {
+      struct Entry {
+        unsigned long long inode;
+        long long next;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* entry = reinterpret_cast<const Entry*>(entries + offset);
+      if (EqualIgnoringCase(entry->name, name)) {
+        ++matches;
+        found = PathText(path.Data(), nameStart);
+        found.Append(entry->name);
+      }
+      offset += entry->length;
+    }
+  }
+  close(fd);
+  return matches == 1 ? found : path;
+}
+
+int DeleteFile(const char* path) {
+  struct stat info;
+  if (lstat(path, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+    return dos::kAccessDenied;
+  }
+  if (unlink(path) != 0) return DosError(errno, dos::kAccessDenied);
+  return 0;
+}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+void ReplacementFile::Abandon() {
+  if (handle_ >= 0) close(handle_);
+  handle_ = -1;
+  if (!direct_ && !temporary_.Empty()) unlink(temporary_.CStr());
+  temporary_.Clear();
+}
+
+int ReplacementFile::Create(const char* path) {
+  target_ = ResolveLinks(path);
+  struct stat info;
+  bool exists = stat(target_.CStr(), &info) == 0;
+  if (!exists && errno != ENOENT) return DosError(errno, dos::kPathNotFound);
+  if (exists && S_ISDIR(info.st_mode)) return dos::kAccessDenied;
+  if (exists && !S_ISREG(info.st_mode)) {
+    // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
+    int fd = OpenRetrying(target_.CStr(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return DosError(errno, dos::kAccessDenied);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    handle_ = fd;
+    direct_ = true;
+    return 0;
+  }
+  if (exists && ((info.st_mode & 0222) == 0 || access(target_.CStr(), W_OK) != 0)) {
+    return dos::kAccessDenied;
+  }
+  temporary_ = PathText(target_.Data(), LastComponent(target_));
+  temporary_.Append(".rankvold-XXXXXX");
+  int fd = mkstemp(const_cast<char*>(temporary_.CStr()));
+  if (fd < 0) {
+    int error = errno;
+    temporary_.Clear();
+    return DosError(error, dos::kPathNotFound);
+  }
+  handle_ = fd;
+  if (exists) {
+    fchmod(fd, info.st_mode & 07777);
+    if (geteuid() == 0) (void)!fchown(fd, info.st_uid, info.st_gid);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+  }
+  return 0;
+}
+
+int ReplacementFile::Write(const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = write(handle_, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return DosError(errno, dos::kDiskWriteError);
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int ReplacementFile::Commit() {
+  int fd = handle_;
+  handle_ = -1;
+  int error = CloseChecked(fd, dos::kDiskWriteError);
+  if (error == 0 && !direct_ && rename(temporary_.CStr(), target_.CStr()) != 0) {
+    error = DosError(errno, dos::kDiskWriteError);
+  }
+  if (error == 0) temporary_.Clear();
+  Abandon();
+  return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "scoreboard/board_file.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+
+PathText BoardFileName(const RunSettings& settings) {
+  if (settings.nameGiven) return settings.outputName;
+  PathText name(settings.gameDir);
+  switch (settings.style) {
+    case OutputStyle::kAnsi:
+      name.Append("Rankvold.ANS");
+      break;
+    case OutputStyle::kWildCat:
+      name.Append("Rankvold.BBS");
+      break;
+    default:
+      name.Append("Rankvold.TXT");
+      break;
+  }
+  return platform::FindIgnoringCase(name);
+}
+
+std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer) {
+  std::size_t size = 0;
+  for (int row = 1; row <= kBoardRows; ++row) {
+    const LineText& text = lines.Row(row);
+    std::memcpy(buffer + size, text.Data(), text.Length());
+    size += text.Length();
+    bool lineEnds = style != OutputStyle::kAnsi || row == 3 || row == 6 || row == 14 ||
+                    row == 17 || row == 21;
+    if (lineEnds) {
+      buffer[size++] = '\r';
+      buffer[size++] = '\n';
+    }
+  }
+  return size;
+}
+
+Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
+  board.name = BoardFileName(settings);
+  if (board.name.Empty()) {
+    board.toStandardOutput = true;
+    return Outcome::Ok();
+  }
+  if (board.file.Create(board.name.CStr()) != 0) return Outcome::Message(1, kBadPath);
+  return Outcome::Ok();
+}
+
+Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board) {
+  char bytes[kBoardBytesMax];
+  std::size_t size = BoardFileBytes(style, lines, bytes);
+  if (board.toStandardOutput) {
+    int error = platform::WriteStandardOutput(bytes, size);
+    if (error != 0) return Outcome::RuntimeError(error, "standard output");
+    return Outcome::Ok();
+  }
+  int error = board.file.Write(bytes, size);
+  if (error == 0) error = board.file.Commit();
+  if (error != 0) return Outcome::RuntimeError(error, LineText(board.name));
+  return Outcome::Ok();
+}
+
+Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table) {
+  BoardFile board;
+  Outcome outcome = CreateBoardFile(settings, board);
+  if (!outcome.IsOk()) return outcome;
+  BoardLines lines = BuildBoardLines(settings, turnNumber, table);
+  return WriteBoardFile(settings.style, lines, board);
+}

@@ -1,0 +1,108 @@
+#include "scoreboard/host_logs.h"
+
+#include "common/number.h"
+#include "platform/files.h"
+
+namespace {
+
+// The number in the widest window from `column` that converts, trying the
+// widths `widest` down to 1.
+ParsedNumber ShrinkingWindow(const LineText& line, int column, int widest) {
+  for (int width = widest; width >= 1; --width) {
+    ParsedNumber number = ParseNumber(Substring(line, column, width));
+    if (number.converted) return number;
+  }
+  return {};
+}
+
+// Race names end up in a display file sent to every caller's terminal, where
+// an ESC or another control byte would act as a command: show them as "?".
+Text<20> DisplaySafe(const LineText& name) {
+  Text<20> safe;
+  for (std::size_t i = 0; i < name.Length(); ++i) {
+    unsigned char c = name[i];
+    safe.Append(c < 32 || c == 127 ? '?' : static_cast<char>(c));
+  }
+  return safe;
+}
+
+// Opens gameDir + name, found in any letter case.
+int OpenLog(const LineText& gameDir, const char* name, platform::InputFile& file) {
+  PathText path(gameDir);
+  path.Append(name);
+  return file.Open(platform::FindIgnoringCase(path).CStr());
+}
+
+Outcome CloseLog(platform::InputFile& file, const char* name) {
+  int error = file.Close();
+  if (error != 0) return Outcome::RuntimeError(error, name);
+  return Outcome::Ok();
+}
+
+}  // namespace
+
+Outcome ReadTurnNumber(TextFileReader& errorLog, std::int32_t& turnNumber) {
+  LineText line;
+  for (int i = 0; i < 4; ++i) {
+    Outcome outcome = errorLog.ReadLine(line);
+    if (!outcome.IsOk()) return outcome;
+  }
+  ParsedNumber turn = ShrinkingWindow(line, 18, 4);
+  if (!turn.converted) return Outcome::Message(1, kErrorLogBroken);
+  turnNumber = turn.value;
+  return Outcome::Ok();
+}
+
+Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
+  table = PlayerTable();
+  LineText line;
+  for (int i = 0; i < 2; ++i) {
+    Outcome outcome = scoreLog.ReadLine(line);
+    if (!outcome.IsOk()) return outcome;
+  }
+  struct Window {
+    std::int32_t PlayerRecord::*field;
+    int column;
+    int widest;
+  };
+  static constexpr Window kWindows[] = {
+      {&PlayerRecord::score, 15, 7},        {&PlayerRecord::planets, 24, 4},
+      {&PlayerRecord::starbases, 33, 4},    {&PlayerRecord::capitalShips, 43, 5},
+      {&PlayerRecord::freighters, 53, 5},
+  };
+  for (;;) {
+    // The table has 11 slots: a twelfth race line is a broken log.
+    if (table.playerCount == kPlayerSlots) return Outcome::Message(1, kScoreLogBroken);
+    Outcome outcome = scoreLog.ReadLine(line);
+    if (!outcome.IsOk()) return outcome;
+    PlayerRecord& record = table.players[table.playerCount++];
+    record.name = DisplaySafe(Substring(line, 2, 11));
+    for (const Window& window : kWindows) {
+      ParsedNumber number = ShrinkingWindow(line, window.column, window.widest);
+      if (!number.converted) return Outcome::Message(1, kScoreLogBroken);
+      record.*window.field = number.value;
+    }
+    bool ended = false;
+    outcome = scoreLog.AtEnd(ended);
+    if (!outcome.IsOk()) return outcome;
+    if (ended) return Outcome::Ok();
+  }
+}
+
+Outcome ReadTurnNumber(const LineText& gameDir, std::int32_t& turnNumber) {
+  platform::InputFile file;
+  if (OpenLog(gameDir, "Error.Log", file) != 0) return Outcome::Message(1, kTurnLogMissing);
+  TextFileReader reader(file, "Error.Log");
+  Outcome outcome = ReadTurnNumber(reader, turnNumber);
+  if (!outcome.IsOk()) return outcome;
+  return CloseLog(file, "Error.Log");
+}
+
+Outcome ReadScoreLog(const LineText& gameDir, PlayerTable& table) {
+  platform::InputFile file;
+  if (OpenLog(gameDir, "Score.Log", file) != 0) return Outcome::Message(1, kScoreLogMissing);
+  TextFileReader reader(file, "Score.Log");
+  Outcome outcome = ReadScoreLog(reader, table);
+  if (!outcome.IsOk()) return outcome;
+  return CloseLog(file, "Score.Log");
+}

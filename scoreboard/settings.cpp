@@ -1,0 +1,68 @@
+#include "scoreboard/settings.h"
+
+#include <cstring>
+
+#include "common/number.h"
+
+const char* const kHelpLines[18] = {
+    "",
+    "Command Line Parameters [ ] = Required  { }=Optional",
+    "",
+    "  [ ] /Text : Generates a Text Scoreboard.",
+    "  [ ] /Ansi : Generates a Color ANSI ScoreBoard.",
+    "  [ ] /Cat  : Generates a WildCat! .BBS ScoreBoard.",
+    "",
+    "  { } /GNum=xx : Game number if multiple games in progress.",
+    "            xx : Any number from 1 - 999, defaults to 1.",
+    "",
+    "  { } /GDir=path : Path to Error.Log/Score.Log files.",
+    "      If no path given, will use current directory.",
+    "      NOTE: A trailing backslash is required on path so that",
+    "      /GDir=C:\\VGA\\GAME1\\ is valid.",
+    "      /GDir=C:\\VGA\\GAME1 is NOT.",
+    "  { } /Name=Path & Name if you don't like the defaults, or",
+    "       you want to place the File somewhere else.",
+    "",
+};
+
+namespace {
+
+LineText UpperCase(const LineText& text) {
+  LineText upper;
+  for (std::size_t i = 0; i < text.Length(); ++i) {
+    char c = static_cast<char>(text[i]);
+    upper.Append(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return upper;
+}
+
+bool Holds(const LineText& text, const char* marker) {
+  std::size_t length = std::strlen(marker);
+  for (std::size_t i = 0; i + length <= text.Length(); ++i) {
+    if (std::memcmp(text.Data() + i, marker, length) == 0) return true;
+  }
+  return false;
+}
+
+// The value always starts at the 7th character, wherever the marker stands.
+LineText OptionValue(const LineText& argument) { return Substring(argument, 7, 255); }
+
+}  // namespace
+
+RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
+  RunSettings settings;
+  for (int i = 0; i < argumentCount; ++i) {
+    LineText typed(arguments[i]);
+    LineText upper = UpperCase(typed);
+    if (upper == "/TEXT") settings.style = OutputStyle::kText;
+    if (upper == "/ANSI") settings.style = OutputStyle::kAnsi;
+    if (upper == "/CAT") settings.style = OutputStyle::kWildCat;
+    if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(typed);
+    if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper)).value;
+    if (Holds(upper, "/NAME=")) {
+      settings.outputName = OptionValue(typed);
+      settings.nameGiven = true;
+    }
+  }
+  return settings;
+}

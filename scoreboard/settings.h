@@ -1,0 +1,25 @@
+// rankvold's command line: RunSettings and the help screen.
+#pragma once
+
+#include <cstdint>
+
+#include "common/text.h"
+
+enum class OutputStyle : std::uint8_t { kNone = 0, kText = 1, kAnsi = 2, kWildCat = 3 };
+
+struct RunSettings {
+  OutputStyle style = OutputStyle::kNone;
+  LineText gameDir;  // a plain prefix: "GAME1/" names files in GAME1
+  std::int32_t gameNumber = 1;
+  LineText outputName;
+  bool nameGiven = false;
+};
+
+// Fills the settings from the arguments (program name excluded). Option
+// names match in any letter case; paths keep the case they were typed in.
+RunSettings ParseCommandLine(int argumentCount, const char* const* arguments);
+
+// The help screen below its two banner lines: rows 5 to 22.
+constexpr const char* kHelpBanner1 = "VGA Planets Score Board Generator. Version I.I";
+constexpr const char* kHelpBanner2 = "For use with Halvorsk's Game of Economic Conquest.";
+extern const char* const kHelpLines[18];

@@ -1,0 +1,78 @@
+#include "scoreboard/styles.h"
+
+#include "common/number.h"
+
+namespace {
+
+int StyleIndex(OutputStyle style) {
+  int index = static_cast<int>(style);
+  return index >= 1 && index <= 3 ? index - 1 : 0;
+}
+
+}  // namespace
+
+const char* ClearCodes(OutputStyle style) {
+  static const char* const kClearCodes[3] = {"", "\x1b[2J", "@CLS@@NOPAUSE@"};
+  return kClearCodes[StyleIndex(style)];
+}
+
+const char* Colours(OutputStyle style, Colour slot) {
+  static const char* const kColours[11][3] = {
+      {"", "\x1b[0m", "@07@"},      {"", "\x1b[0;30;44m", "@10@"}, {"", "\x1b[1;34;44m", "@19@"},
+      {"", "\x1b[1;31;44m", "@1C@"}, {"", "\x1b[1;33;44m", "@1E@"}, {"", "\x1b[0;32;44m", "@12@"},
+      {"", "\x1b[0;31;44m", "@14@"}, {"", "\x1b[0;37;44m", "@17@"}, {"", "\x1b[1;35;44m", "@1D@"},
+      {"", "\x1b[1;36;44m", "@1B@"}, {"", "\x1b[1;32;44m", "@1A@"},
+  };
+  return kColours[static_cast<int>(slot)][StyleIndex(style)];
+}
+
+const char* RankNames(int index) {
+  static const char* const kRankNames[11] = {
+      " 1st Ranked", " 2nd Ranked", " 3rd Ranked", " 4th Ranked", " 5th Ranked", " 6th Ranked",
+      " 7th Ranked", " 8th Ranked", " 9th Ranked", "1Oth Ranked", "11th Ranked",
+  };
+  return kRankNames[index - 1];
+}
+
+Text<10> CursorCode(OutputStyle style, int row) {
+  Text<10> code;
+  if (style == OutputStyle::kAnsi || style == OutputStyle::kWildCat) {
+    code.Append("\x1b[").Append(NumberText(row)).Append(";1H");
+  }
+  return code;
+}
+
+Text<32> GroupThousands(const Text<32>& text) {
+  std::size_t signLength = text.Length() > 0 && text[0] == '-' ? 1 : 0;
+  std::size_t digits = text.Length() - signLength;
+  Text<32> grouped(text.Data(), signLength);
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) grouped.Append(',');
+    grouped.Append(static_cast<char>(text[signLength + i]));
+  }
+  return grouped;
+}
+
+Text<255> PadBlanks(long width, const Text<255>& text) {
+  Text<255> pad;
+  long count = width - static_cast<long>(text.Length());
+  if (count > 0) pad.AppendRepeated(' ', static_cast<std::size_t>(count));
+  return pad;
+}
+
+Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char from, char to) {
+  Text<255> result;
+  std::size_t kept = 0;
+  if (keep > 0) {
+    result = Substring(text, 1, keep);
+    kept = result.Length();
+    result.Append(Colours(style, Colour::BrightBlueOnBlue));
+  }
+  for (std::size_t i = kept; i < text.Length(); ++i) {
+    char c = static_cast<char>(text[i]);
+    result.Append(c == from ? to : c);
+  }
+  return result;
+}
+
+Text<255> ZeroToO(const Text<255>& text) { return ReplaceChar(OutputStyle::kText, 0, text, '0', 'O'); }
