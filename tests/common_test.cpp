@@ -1,3 +1,180 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/number.h"
+#include "common/run_error.h"
 #include "common/text.h"
-TEST(Text, Cuts) { Text<3> t("abcdef"); EXPECT_TRUE(t == "abc"); }
+#include "common/text_file.h"
+
+namespace {
+
+std::string Str(const LineText& text) { return std::string(text.Data(), text.Length()); }
+
+TEST(Text, AssignmentAndAppendCutAtCapacity) {
+  Text<4> text("abcdef");
+  EXPECT_EQ(std::string(text.Data(), text.Length()), "abcd");
+  text = "xy";
+  text.Append("zzz").Append('q');
+  EXPECT_TRUE(text == "xyzz");
+  Text<2> shorter = Text<20>("hello");
+  EXPECT_TRUE(shorter == "he");
+  Text<255> full;
+  full.AppendRepeated('-', 300);
+  EXPECT_EQ(full.Length(), 255u);
+}
+
+TEST(Substring, FollowsTheRulesOfStartAndCount) {
+  struct Case {
+    long start;
+    long count;
+    const char* expected;
+  } cases[] = {
+      {1, 3, "abc"}, {2, 2, "bc"}, {0, 2, "ab"}, {-5, 1, "a"}, {5, 9, "e"},
+      {6, 1, ""},    {7, 1, ""},   {3, 0, ""},  {3, -2, ""}, {1, 255, "abcde"},
+  };
+  LineText text("abcde");
+  for (const Case& c : cases) {
+    EXPECT_EQ(Str(Substring(text, c.start, c.count)), c.expected) << c.start << "," << c.count;
+  }
+}
+
+TEST(ParseNumber, ConvertsOnlyWholeNumbers) {
+  struct Case {
+    const char* text;
+    bool converted;
+    std::int32_t value;
+  } cases[] = {
+      {"123", true, 123},
+      {"  42", true, 42},
+      {"-7", true, -7},
+      {"+7", true, 7},
+      {" -0012", true, -12},
+      {"$0C", true, 12},
+      {"$ff", true, 255},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"$80000000", true, INT32_MIN},
+      {"$7FFFFFFF", true, INT32_MAX},
+      {"$100000000", false, 0},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"40000", true, 40000},  // full 32-bit value, not wrapped
+      {"", false, 0},
+      {"   ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"12 ", false, 0},
+      {"12a", false, 0},
+      {"\t12", false, 0},
+      {"1 2", false, 0},
+      {"- 1", false, 0},
+      {"$G", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    ParsedNumber number = ParseNumber(LineText(c.text));
+    EXPECT_EQ(number.converted, c.converted) << '"' << c.text << '"';
+    EXPECT_EQ(number.value, c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberText, WritesDecimalDigits) {
+  struct Case {
+    std::int64_t value;
+    const char* expected;
+  } cases[] = {{0, "0"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}, {INT32_MIN, "-2147483648"}};
+  for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected);
+}
+
+TEST(RuntimeErrorReport, ThreeDigitsAndLocation) {
+  EXPECT_EQ(Str(RuntimeErrorReport(Outcome::RuntimeError(2, "Score.Log line 4"))),
+            "Runtime error 002 at Score.Log line 4.");
+  EXPECT_EQ(Str(RuntimeErrorReport(Outcome::RuntimeError(101, "Rankvold.ANS"))),
+            "Runtime error 101 at Rankvold.ANS.");
+}
+
+// Reads all lines of `bytes` with at most `max` characters each until the
+// reader reports the end, plus one read past it.
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max) {
+  MemorySource source(bytes.data(), bytes.size());
+  TextFileReader reader(source, "test");
+  std::vector<std::string> lines;
+  for (int guard = 0; guard < 100; ++guard) {
+    bool ended = false;
+    EXPECT_TRUE(reader.AtEnd(ended).IsOk());
+    if (ended) break;
+    LineText line;
+    EXPECT_TRUE(reader.ReadLine(line, max).IsOk());
+    lines.push_back(Str(line));
+  }
+  LineText past("junk");
+  EXPECT_TRUE(reader.ReadLine(past).IsOk());
+  EXPECT_TRUE(past.Empty());
+  return lines;
+}
+
+TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t max;
+    Lines expected;
+  } cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", 255, {"one", "two"}},
+      {"CR alone", "one\rtwo\r", 255, {"one", "two"}},
+      {"no end on last line", "one\r\ntwo", 255, {"one", "two"}},
+      {"LF alone is a character", "one\ntwo\r\n", 255, {"one\ntwo"}},
+      {"LF before CR is a character", "a\n\r\nb", 255, {"a\n", "b"}},
+      {"CR CR is an empty line", "a\r\r\nb\r\n", 255, {"a", "", "b"}},
+      {"Ctrl-Z ends the file", "a\r\nb\x1a" "c\r\nd\r\n", 255, {"a", "b"}},
+      {"Ctrl-Z after line end", "a\r\n\x1a\r\nmore", 255, {"a"}},
+      {"over-long line is cut", "abcdefgh\r\nij\r\n", 3, {"abc", "ij"}},
+      {"empty file", "", 255, {}},
+      {"NUL is a character", std::string("a\0b\r\n", 5), 255, {std::string("a\0b", 3)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes, c.max), c.expected) << c.name;
+}
+
+TEST(TextFileReader, ReadsLinesLongerThanItsBuffer) {
+  std::string bytes(10000, 'x');
+  bytes += "\r\nnext\r\n";
+  EXPECT_EQ(ReadAllLines(bytes, 255), (std::vector<std::string>{std::string(255, 'x'), "next"}));
+}
+
+class FailingSource final : public ByteSource {
+ public:
+  explicit FailingSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Read(char* buffer, std::size_t capacity, std::size_t& got) override {
+    if (served_) {
+      got = 0;
+      return 100;
+    }
+    served_ = true;
+    got = bytes_.size() < capacity ? bytes_.size() : capacity;
+    bytes_.copy(buffer, got);
+    return 0;
+  }
+
+ private:
+  std::string bytes_;
+  bool served_ = false;
+};
+
+TEST(TextFileReader, ReportsAFailedReadWithTheLineBeingRead) {
+  FailingSource source("one\r\ntwo\r\nthr");
+  TextFileReader reader(source, "Score.Log");
+  LineText line;
+  EXPECT_TRUE(reader.ReadLine(line).IsOk());
+  EXPECT_TRUE(reader.ReadLine(line).IsOk());
+  Outcome failed = reader.ReadLine(line);
+  EXPECT_EQ(failed.kind(), Outcome::Kind::kRuntimeError);
+  EXPECT_EQ(failed.ExitCode(), 100);
+  EXPECT_EQ(Str(RuntimeErrorReport(failed)), "Runtime error 100 at Score.Log line 3.");
+}
+
+}  // namespace

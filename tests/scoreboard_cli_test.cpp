@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scoreboard/settings.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+std::string Str(const LineText& text) { return std::string(text.Data(), text.Length()); }
+
+RunSettings Parse(const std::vector<const char*>& arguments) {
+  return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
+  struct Case {
+    std::vector<const char*> arguments;
+    OutputStyle style;
+    const char* gameDir;
+    std::int32_t gameNumber;
+    bool nameGiven;
+    const char* outputName;
+  } cases[] = {
+      {{"/text"}, OutputStyle::kText, "", 1, false, ""},
+      {{"/Ansi"}, OutputStyle::kAnsi, "", 1, false, ""},
+      {{"/cat"}, OutputStyle::kWildCat, "", 1, false, ""},
+      {{"/TEXTS", "TEXT", " /ANSI", "/ca"}, OutputStyle::kNone, "", 1, false, ""},
+      // Paths keep the letter case they were typed in.
+      {{"/GDir=games/Game1/"}, OutputStyle::kNone, "games/Game1/", 1, false, ""},
+      // The value always starts at the 7th character.
+      {{"x/GDIR=dir/"}, OutputStyle::kNone, "=dir/", 1, false, ""},
+      {{"/GDIR="}, OutputStyle::kNone, "", 1, false, ""},
+      {{"/GDIR=a/", "/TEXT", "/ANSI"}, OutputStyle::kAnsi, "a/", 1, false, ""},
+      {{"/ANSI", "/TEXT", "/GDIR=a/", "/GDIR=b/"}, OutputStyle::kText, "b/", 1, false, ""},
+      {{"/gnum=12"}, OutputStyle::kNone, "", 12, false, ""},
+      {{"/GNUM="}, OutputStyle::kNone, "", 0, false, ""},
+      {{"/GNUM=abc"}, OutputStyle::kNone, "", 0, false, ""},
+      {{"/GNUM=1234"}, OutputStyle::kNone, "", 1234, false, ""},
+      {{"/GNUM=40000"}, OutputStyle::kNone, "", 40000, false, ""},
+      {{"/GNUM=$0c"}, OutputStyle::kNone, "", 12, false, ""},
+      {{"/GNUM=-3", "/GNUM=7"}, OutputStyle::kNone, "", 7, false, ""},
+      {{"/Name=Boards/Game.ans"}, OutputStyle::kNone, "", 1, true, "Boards/Game.ans"},
+      {{"/NAME="}, OutputStyle::kNone, "", 1, true, ""},
+      {{"/NAME=a", "/GDIR=b/"}, OutputStyle::kNone, "b/", 1, true, "a"},
+      // One argument can carry several markers; each takes the same value.
+      {{"/GDIR=/NAME=x"}, OutputStyle::kNone, "/NAME=x", 1, true, "/NAME=x"},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings = Parse(c.arguments);
+    std::string label = c.arguments[0];
+    EXPECT_EQ(settings.style, c.style) << label;
+    EXPECT_EQ(Str(settings.gameDir), c.gameDir) << label;
+    EXPECT_EQ(settings.gameNumber, c.gameNumber) << label;
+    EXPECT_EQ(settings.nameGiven, c.nameGiven) << label;
+    EXPECT_EQ(Str(settings.outputName), c.outputName) << label;
+  }
+}
+
+// The help screen's table, rows 5 to 22, written out line by line.
+const char* const kHelpTable =
+    "\n"
+    "Command Line Parameters [ ] = Required  { }=Optional\n"
+    "\n"
+    "  [ ] /Text : Generates a Text Scoreboard.\n"
+    "  [ ] /Ansi : Generates a Color ANSI ScoreBoard.\n"
+    "  [ ] /Cat  : Generates a WildCat! .BBS ScoreBoard.\n"
+    "\n"
+    "  { } /GNum=xx : Game number if multiple games in progress.\n"
+    "            xx : Any number from 1 - 999, defaults to 1.\n"
+    "\n"
+    "  { } /GDir=path : Path to Error.Log/Score.Log files.\n"
+    "      If no path given, will use current directory.\n"
+    "      NOTE: A trailing backslash is required on path so that\n"
+    "      /GDir=C:\\VGA\\GAME1\\ is valid.\n"
+    "      /GDir=C:\\VGA\\GAME1 is NOT.\n"
+    "  { } /Name=Path & Name if you don't like the defaults, or\n"
+    "       you want to place the File somewhere else.\n"
+    "\n";
+
+TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
+  TemporaryDirectory dir;
+  ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.workingDirectory = dir.path()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, std::string("\n"
+                                           "Processing.. Please wait..\n"
+                                           "VGA Planets Score Board Generator. Version I.I\n"
+                                           "For use with Halvorsk's Game of Economic Conquest.\n"
+                                           "\n") +
+                                   kHelpTable);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
+  ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.pseudoTerminal = true});
+  EXPECT_EQ(run.exitCode, 1);
+  // The terminal turns each LF into CR LF.
+  const std::string clear = "\x1b[2J\x1b[H";
+  EXPECT_EQ(run.standardError,
+            clear + "\r\nProcessing.. Please wait..\r\n" +  // the start-up lines
+                clear +                                      // the help screen clears them
+                "\x1b[22;32;40m"                             // green on black
+                "\x1b[2;17H" "VGA Planets Score Board Generator. Version I.I\r\n"
+                "\x1b[3;13H" "For use with Halvorsk's Game of Economic Conquest.\r\n"
+                "\r\n"         // row 4 stays empty
+                "\x1b[0m" +    // the start-up colours back
+                WithCrLf(kHelpTable));
+}
+
+TEST(RunSequence, WithoutAStyleNothingIsReadOrWritten) {
+  TemporaryDirectory dir;
+  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"},
+                              {.workingDirectory = dir.path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\n");
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
