@@ -4,5 +4,5 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/demo.sh >/dev/null
-ansilove -c 80 -o docs/board.png build/sample/Rankvold.ANS >/dev/null
+ansilove -c 80 -o docs/board.png build-demo/sample/Rankvold.ANS >/dev/null
 echo "docs/board.png"

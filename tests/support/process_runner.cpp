@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   int status = 0;
   bool reaped = false;
+  rusage usage{};
   while (outOpen || errOpen) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
@@ -77,7 +79,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (outOpen && (fds[0].revents != 0)) Drain(out[0], run.standardOutput, outOpen);
     if (errOpen && (fds[1].revents != 0)) Drain(errorReader, run.standardError, errOpen);
     // A pseudo-terminal stays open while the child lives; stop once it ended.
-    if (!reaped && waitpid(child, &status, WNOHANG) == child) {
+    if (!reaped && wait4(child, &status, WNOHANG, &usage) == child) {
       reaped = true;
       Drain(out[0], run.standardOutput, outOpen);
       if (options.pseudoTerminal) {
@@ -87,7 +89,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       }
     }
   }
-  if (!reaped) waitpid(child, &status, 0);
+  if (!reaped) wait4(child, &status, 0, &usage);
+  run.peakMemoryKilobytes = usage.ru_maxrss;
   close(out[0]);
   close(errorReader);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -8,6 +8,7 @@ struct ProgramRun {
   int exitCode = -1;  // -1 when it did not end by itself in time
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKilobytes = 0;  // the child's peak resident set
 };
 
 struct RunOptions {

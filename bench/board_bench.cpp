@@ -1,0 +1,64 @@
+// What building a board and reading the logs cost, without process start.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "common/text_file.h"
+#include "scoreboard/board.h"
+#include "scoreboard/board_file.h"
+#include "scoreboard/host_logs.h"
+
+namespace {
+
+PlayerTable ElevenRaces() {
+  PlayerTable table;
+  table.playerCount = 11;
+  for (int i = 0; i < 11; ++i) {
+    PlayerRecord& race = table.players[i];
+    race.name = i % 2 == 0 ? "Lizards    " : "The Feds   ";
+    race.score = 1000 * i + 450;
+    race.planets = 10 + i;
+    race.starbases = i;
+    race.capitalShips = 20 + 3 * i;
+    race.freighters = 5 + i;
+  }
+  return table;
+}
+
+void BuildWholeBoard(benchmark::State& state) {
+  RunSettings settings;
+  settings.style = static_cast<OutputStyle>(state.range(0));
+  PlayerTable table = ElevenRaces();
+  char bytes[kBoardBytesMax];
+  for (auto _ : state) {
+    BoardLines lines = BuildBoardLines(settings, 42, table);
+    benchmark::DoNotOptimize(BoardFileBytes(settings.style, lines, bytes));
+  }
+}
+BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 3);
+
+std::string ScoreLog() {
+  std::string log = "Race Score\r\n----------\r\n";
+  for (int i = 0; i < 11; ++i) log += " Feds              10     1        1          1         1\r\n";
+  return log;
+}
+
+void ReadBothLogs(benchmark::State& state) {
+  const std::string errorLog = "a\r\nb\r\nc\r\nTurn processed:  42\r\n";
+  const std::string scoreLog = ScoreLog();
+  for (auto _ : state) {
+    MemorySource errorSource(errorLog.data(), errorLog.size());
+    TextFileReader errorReader(errorSource, "Error.Log");
+    std::int32_t turn = 0;
+    benchmark::DoNotOptimize(ReadTurnNumber(errorReader, turn).IsOk());
+    MemorySource scoreSource(scoreLog.data(), scoreLog.size());
+    TextFileReader scoreReader(scoreSource, "Score.Log");
+    PlayerTable table;
+    benchmark::DoNotOptimize(ReadScoreLog(scoreReader, table).IsOk());
+  }
+}
+BENCHMARK(ReadBothLogs);
+
+}  // namespace
+
+BENCHMARK_MAIN();

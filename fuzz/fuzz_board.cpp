@@ -1,0 +1,94 @@
+// The board builder over arbitrary race tables, settings and styles,
+// checking what every board file relies on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/number.h"
+#include "scoreboard/board.h"
+#include "scoreboard/styles.h"
+
+namespace {
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
+  std::int32_t Number() {
+    // Mostly small numbers, as the logs hold, now and then any 32-bit value.
+    std::uint8_t kind = Byte();
+    if (kind < 200) return static_cast<std::int32_t>(kind) * 37 - 500;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | Byte();
+    return static_cast<std::int32_t>(value);
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+bool Fits(std::int64_t value, long width) { return static_cast<long>(NumberText(value).Length()) <= width; }
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input input(data, size);
+  RunSettings settings;
+  settings.style = static_cast<OutputStyle>(1 + input.Byte() % 3);
+  settings.gameNumber = input.Number();
+  std::int32_t turn = input.Number();
+  PlayerTable table;
+  table.playerCount = input.Byte() % 12;
+  bool fits = Fits(settings.gameNumber, 47) && Fits(turn, 5);
+  std::int64_t totals[4] = {0, 0, 0, 0};
+  for (int i = 0; i < table.playerCount; ++i) {
+    PlayerRecord& race = table.players[i];
+    std::size_t nameLength = input.Byte() % 21;
+    for (std::size_t c = 0; c < nameLength; ++c) {
+      // Names as the reader stores them: no control characters.
+      std::uint8_t b = input.Byte();
+      race.name.Append(static_cast<char>(b < 32 || b == 127 ? '?' : b));
+    }
+    race.score = input.Number();
+    race.planets = input.Number();
+    race.starbases = input.Number();
+    race.capitalShips = input.Number();
+    race.freighters = input.Number();
+    fits = fits && nameLength >= 11 && GroupThousands(NumberText(race.score)).Length() <= 7 &&
+           Fits(race.planets, 9) && Fits(race.starbases, 11) && Fits(race.capitalShips, 15) &&
+           Fits(race.freighters, 14);
+    totals[0] += race.planets;
+    totals[1] += race.starbases;
+    totals[2] += race.capitalShips;
+    totals[3] += race.freighters;
+  }
+  // Percentages fit their fields when every count and total is positive
+  // and small; the sums then do not wrap either.
+  for (int i = 0; i < table.playerCount; ++i) {
+    const PlayerRecord& race = table.players[i];
+    const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips, race.freighters};
+    for (int f = 0; f < 4; ++f) fits = fits && values[f] >= 0 && values[f] <= totals[f];
+  }
+  for (std::int64_t total : totals) fits = fits && total <= INT32_MAX;
+  fits = fits && Fits(totals[0], 22) && Fits(totals[1], 11) && Fits(totals[2], 15) && Fits(totals[3], 14);
+
+  BoardLines lines = BuildBoardLines(settings, turn, table);
+  const char* reset = Colours(settings.style, Colour::ResetColour);
+  std::size_t resetLength = std::strlen(reset);
+  for (int row = 1; row <= kBoardRows; ++row) {
+    const LineText& text = lines.Row(row);
+    Check(text.Length() <= 255);
+    Check(text.Length() >= resetLength &&
+          std::memcmp(text.Data() + text.Length() - resetLength, reset, resetLength) == 0);
+    for (std::size_t c = 0; c < text.Length(); ++c) Check(text[c] >= 32 || text[c] == 27);
+    if (settings.style == OutputStyle::kText && fits) Check(text.Length() == 79);
+  }
+  return 0;
+}
