@@ -24,7 +24,8 @@ class Outcome {
   enum class Kind { kOk, kMessage, kRuntimeError };
 
   static Outcome Ok() { return Outcome(); }
-  // Ends the run with up to two fixed console lines.
+  // Ends the run with up to two fixed console lines: literals, which the
+  // outcome refers to rather than copies.
   static Outcome Message(int exitCode, const char* line1, const char* line2 = nullptr);
   // Ends the run with "Runtime error NNN at WHERE." on standard output.
   static Outcome RuntimeError(int number, const LineText& where);
@@ -33,14 +34,14 @@ class Outcome {
   Kind kind() const { return kind_; }
   int ExitCode() const { return exitCode_; }
   int LineCount() const { return lineCount_; }
-  const LineText& Line(int i) const { return lines_[i]; }
+  const char* Line(int i) const { return lines_[i]; }
   const LineText& Where() const { return where_; }
 
  private:
   Kind kind_ = Kind::kOk;
   int exitCode_ = 0;
   int lineCount_ = 0;
-  LineText lines_[2];
+  const char* lines_[2] = {nullptr, nullptr};
   LineText where_;
 };
 

@@ -24,20 +24,20 @@ LineText TextFileReader::Location() const {
   return where;
 }
 
-Outcome TextFileReader::Fill() {
-  if (ended_ || position_ < filled_) return Outcome::Ok();
+int TextFileReader::Fill() {
+  if (ended_ || position_ < filled_) return 0;
   std::size_t got = 0;
   int error = source_.Read(buffer_, sizeof buffer_, got);
-  if (error != 0) return Outcome::RuntimeError(error, Location());
+  if (error != 0) return error;
   position_ = 0;
   filled_ = got;
   if (got == 0) ended_ = true;
-  return Outcome::Ok();
+  return 0;
 }
 
-Outcome TextFileReader::Peek(int& c) {
-  Outcome outcome = Fill();
-  if (!outcome.IsOk()) return outcome;
+int TextFileReader::PeekByte(int& c) {
+  int error = Fill();
+  if (error != 0) return error;
   if (ended_ || buffer_[position_] == kEndOfFile) {
     // Whatever follows a Ctrl-Z is never read.
     ended_ = true;
@@ -45,7 +45,12 @@ Outcome TextFileReader::Peek(int& c) {
   } else {
     c = static_cast<unsigned char>(buffer_[position_]);
   }
-  return Outcome::Ok();
+  return 0;
+}
+
+Outcome TextFileReader::Peek(int& c) {
+  int error = PeekByte(c);
+  return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
 }
 
 Outcome TextFileReader::Next(int& c) {
@@ -61,24 +66,32 @@ Outcome TextFileReader::AtEnd(bool& ended) {
   return outcome;
 }
 
-Outcome TextFileReader::TakeLineEnd() {
-  ++position_;  // the CR
-  ++linesDone_;
-  int c = 0;
-  Outcome outcome = Peek(c);
-  if (outcome.IsOk() && c == kLineFeed) ++position_;
-  return outcome;
-}
-
 Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length) {
   length = 0;
   for (;;) {
+    int error = Fill();
+    if (error != 0) return Outcome::RuntimeError(error, Location());
+    if (ended_) return Outcome::Ok();
+    // Take the run of ordinary characters in the buffer at once.
+    std::size_t end = position_;
+    while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != kEndOfFile) ++end;
+    std::size_t keep = end - position_;
+    if (keep > max - length) keep = max - length;
+    if (keep > 0) std::memcpy(out + length, buffer_ + position_, keep);
+    length += keep;
+    position_ = end;
+    if (end == filled_) continue;
+    if (buffer_[end] == kEndOfFile) {
+      ended_ = true;
+      return Outcome::Ok();
+    }
+    ++position_;  // the CR; an LF right after it belongs to the line end
+    ++linesDone_;
     int c = 0;
-    Outcome outcome = Peek(c);
-    if (!outcome.IsOk() || c == kEnd) return outcome;
-    if (c == kCarriageReturn) return TakeLineEnd();
-    if (length < max) out[length++] = static_cast<char>(c);
-    ++position_;
+    error = PeekByte(c);
+    if (error != 0) return Outcome::RuntimeError(error, Location());
+    if (c == kLineFeed) ++position_;
+    return Outcome::Ok();
   }
 }
 

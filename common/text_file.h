@@ -69,9 +69,9 @@ class TextFileReader {
   LineText Location() const;
 
  private:
-  Outcome Fill();
-  // Consumes the CR at the reader's position and the LF right after it.
-  Outcome TakeLineEnd();
+  // These give 0 or the DOS number of a failed read.
+  int Fill();
+  int PeekByte(int& c);
 
   ByteSource& source_;
   const char* fileName_;
