@@ -182,6 +182,9 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
       {"game1", {"/NAME=boards/game1.txt", "/GDIR=game1/", "/text"}, "boards/game1.txt", "four.txt"},
       {"game1", {"/CAT", "/GDIR=game1/", "/NAME="}, "", "four.bbs"},
       {"", {"/NAME=", "/ANSI"}, "", "four.ans"},
+      // A name that leads to a pipe through the system's links is written
+      // directly, like any name that is not a regular file.
+      {"game1", {"/CAT", "/GDIR=game1/", "/NAME=/dev/stdout"}, "", "four.bbs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
