@@ -211,7 +211,12 @@ int ReplacementFile::Write(const char* data, std::size_t length) {
 int ReplacementFile::Commit() {
   int fd = handle_;
   handle_ = -1;
-  int error = CloseChecked(fd, dos::kDiskWriteError);
+  // On the disk before the rename: not even a crash may leave an empty
+  // board under the board's name.
+  int error = 0;
+  if (!direct_ && fsync(fd) != 0 && errno != EINVAL) error = DosError(errno, dos::kDiskWriteError);
+  int closed = CloseChecked(fd, dos::kDiskWriteError);
+  if (error == 0) error = closed;
   if (error == 0 && !direct_ && rename(temporary_.CStr(), target_.CStr()) != 0) {
     error = DosError(errno, dos::kDiskWriteError);
   }
