@@ -321,6 +321,18 @@ TEST(BoardReplacement, FifoIsWrittenDirectly) {
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
 
+TEST(BoardReplacement, FifoWithoutReaderGivesPathMessageInsteadOfHanging) {
+  Game game("four");
+  ASSERT_EQ(mkfifo((game / "board.fifo").c_str(), 0644), 0);
+  ChildOptions options;
+  options.timeoutMilliseconds = 10000;
+  ChildRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"}, options);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.standardError.find(kBadPath), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(game / "board.fifo"));
+}
+
 // --- Boards that cannot be written ---------------------------------------------
 
 TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
