@@ -156,20 +156,22 @@ void ReplacementFile::Abandon() {
 }
 
 int ReplacementFile::Create(const char* path) {
-  target_ = ResolveLinks(path);
+  // What the name leads to is asked of the system, which also follows the
+  // links of /proc (/dev/stdout on a pipe) that name no path of their own.
   struct stat info;
-  bool exists = stat(target_.CStr(), &info) == 0;
+  bool exists = stat(path, &info) == 0;
   if (!exists && errno != ENOENT) return DosError(errno, dos::kPathNotFound);
   if (exists && S_ISDIR(info.st_mode)) return dos::kAccessDenied;
   if (exists && !S_ISREG(info.st_mode)) {
     // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
-    int fd = OpenRetrying(target_.CStr(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    int fd = OpenRetrying(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return DosError(errno, dos::kAccessDenied);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle_ = fd;
     direct_ = true;
     return 0;
   }
+  target_ = ResolveLinks(path);
   if (exists && ((info.st_mode & 0222) == 0 || access(target_.CStr(), W_OK) != 0)) {
     return dos::kAccessDenied;
   }
@@ -209,7 +211,12 @@ int ReplacementFile::Write(const char* data, std::size_t length) {
 int ReplacementFile::Commit() {
   int fd = handle_;
   handle_ = -1;
-  int error = CloseChecked(fd, dos::kDiskWriteError);
+  // On the disk before the rename: not even a crash may leave an empty
+  // board under the board's name.
+  int error = 0;
+  if (!direct_ && fsync(fd) != 0 && errno != EINVAL) error = DosError(errno, dos::kDiskWriteError);
+  int closed = CloseChecked(fd, dos::kDiskWriteError);
+  if (error == 0) error = closed;
   if (error == 0 && !direct_ && rename(temporary_.CStr(), target_.CStr()) != 0) {
     error = DosError(errno, dos::kDiskWriteError);
   }

@@ -1,0 +1,153 @@
+// Whole board rows built in memory: the worked examples as exact strings,
+// a board of names and numbers that no Score.Log gives, and the 79-column
+// frame of the Text style.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scoreboard/board.h"
+#include "scoreboard/board_file.h"
+
+namespace {
+
+const std::string kEsc = "\x1b";
+const std::string kVertical = "\xb3";
+const std::string kBullet = "\xf9";
+
+std::string Repeat(const std::string& piece, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += piece;
+  return result;
+}
+
+std::string Row(const BoardLines& lines, int row) {
+  return std::string(lines.Row(row).Data(), lines.Row(row).Length());
+}
+
+std::string Expected(const std::string& name) {
+  std::ifstream in(std::string(BOARD_DATA_DIR) + "/expected/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets, std::int32_t starbases,
+                  std::int32_t capitalShips, std::int32_t freighters) {
+  PlayerRecord race;
+  race.name = name;
+  race.score = score;
+  race.planets = planets;
+  race.starbases = starbases;
+  race.capitalShips = capitalShips;
+  race.freighters = freighters;
+  return race;
+}
+
+// The Alpha race of the worked examples, on rows 4 and 5.
+BoardLines AlphaBoard(OutputStyle style) {
+  PlayerTable table;
+  table.playerCount = 2;
+  table.players[0] = Race("Alpha      ", 10450, 20, 5, 103, 40);
+  table.players[1] = Race("Alpha      ", 10450, 20, 5, 103, 40);
+  RunSettings settings;
+  settings.style = style;
+  return BuildBoardLines(settings, 1, table);
+}
+
+TEST(WorkedExamples, TopBorderInWildCatStyleIs111Characters) {
+  std::string expected = kEsc + "[1;1H" + "@CLS@@NOPAUSE@" + "@10@" + " \xda" + Repeat("\xc4", 75) +
+                         "@19@" + "\xbf " + "@07@";
+  EXPECT_EQ(expected.size(), 111u);
+  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kWildCat), 1), expected);
+}
+
+TEST(WorkedExamples, TopBorderInAnsiStyleIs113Characters) {
+  std::string expected = kEsc + "[1;1H" + kEsc + "[2J" + kEsc + "[0;30;44m" + " \xda" +
+                         Repeat("\xc4", 75) + kEsc + "[1;34;44m" + "\xbf " + kEsc + "[0m";
+  EXPECT_EQ(expected.size(), 113u);
+  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kAnsi), 1), expected);
+}
+
+TEST(WorkedExamples, AlphaRaceRowInTextStyle) {
+  std::string expected = " " + kVertical + " " + "Alpha" + std::string(6, ' ') + " " + "1O,45O" +
+                         std::string(7, ' ') + "2O" + std::string(10, ' ') + "5" +
+                         std::string(12, ' ') + "1O3" + std::string(12, ' ') + "4O" +
+                         std::string(7, ' ') + kVertical + " ";
+  EXPECT_EQ(expected.size(), 79u);
+  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kText), 4), expected);
+}
+
+TEST(WorkedExamples, AlphaRaceOnBulletRowInAnsiStyleIs229Characters) {
+  const std::string blue = kEsc + "[1;34;44m";
+  const std::string cyan = kEsc + "[1;36;44m";
+  std::string expected = kEsc + "[5;1H" + kEsc + "[0;30;44m" + " " + kVertical + " " + cyan + "Alpha" +
+                         blue + Repeat(kBullet, 6) +                    // inserted by the fill
+                         blue + Repeat(kBullet, 1) + cyan + "1O,45O" +  // score
+                         blue + Repeat(kBullet, 7) + cyan + "2O" +      // planets
+                         blue + Repeat(kBullet, 10) + cyan + "5" +      // starbases
+                         blue + Repeat(kBullet, 12) + cyan + "1O3" +    // capital ships
+                         blue + Repeat(kBullet, 12) + cyan + "4O" +     // freighters
+                         std::string(7, ' ') + blue + kVertical + " " + kEsc + "[0m";
+  EXPECT_EQ(expected.size(), 229u);
+  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kAnsi), 5), expected);
+}
+
+// Names shorter and longer than the name field and 32-bit extremes only
+// come from memory, never through the log reader. The expected file is
+// "short-names.ans" of tests/data/boards/make_expected.py.
+TEST(WholeBoard, ShortAndLongNamesAnd32BitNumbersInAnsiStyle) {
+  PlayerTable table;
+  table.playerCount = 2;
+  table.players[0] = Race("ABCDEFGHIJKLMNOPQRST", INT32_MIN, INT32_MAX, 1, -1, 250);
+  table.players[1] = Race("Tiny", INT32_MAX, 0, 0, 1, 0);
+  RunSettings settings;
+  settings.style = OutputStyle::kAnsi;
+  settings.gameNumber = -3;
+  BoardLines lines = BuildBoardLines(settings, -1000, table);
+  char bytes[kBoardBytesMax];
+  std::size_t size = BoardFileBytes(settings.style, lines, bytes);
+  EXPECT_EQ(std::string(bytes, size), Expected("short-names.ans"));
+}
+
+// When every number fits its field, each Text row shows exactly columns 1
+// to 79: a blank, the left frame, the content, the right frame, a blank.
+TEST(TextStyle, EveryRowIs79CharactersForEveryRaceCount) {
+  for (int races = 1; races <= 11; ++races) {
+    PlayerTable table;
+    table.playerCount = races;
+    for (int i = 0; i < races; ++i) {
+      // Widest texts that fit: -32,768 fills the score field exactly.
+      table.players[i] = Race(i % 2 ? "Big Red    " : "           ", i % 2 ? -32768 : 32767,
+                              i % 3 ? -9999 : 0, 9999, -99999, 99999);
+    }
+    RunSettings settings;
+    settings.style = OutputStyle::kText;
+    settings.gameNumber = 999;
+    BoardLines lines = BuildBoardLines(settings, 9999, table);
+    for (int row = 1; row <= kBoardRows; ++row) {
+      std::string text = Row(lines, row);
+      ASSERT_EQ(text.size(), 79u) << races << " races, row " << row << ": '" << text << "'";
+      EXPECT_EQ(text[0], ' ');
+      EXPECT_EQ(text[78], ' ');
+      const char right = row == 1 ? '\xbf' : row == 21 ? '\xd9' : '\xb3';
+      EXPECT_EQ(text[77], right) << races << " races, row " << row;
+    }
+  }
+}
+
+TEST(TextStyle, TurnTextOfSixCharactersWidensRowTwoTo80) {
+  PlayerTable table;
+  table.playerCount = 1;
+  table.players[0] = Race("Lone Wolf  ", 1, 1, 1, 1, 1);
+  RunSettings settings;
+  settings.style = OutputStyle::kText;
+  BoardLines lines = BuildBoardLines(settings, -32768, table);
+  EXPECT_EQ(Row(lines, 2), " " + kVertical + " VGA Planets Game 1" + std::string(46, ' ') +
+                               "Turn -32768" + kVertical + " ");
+}
+
+}  // namespace
