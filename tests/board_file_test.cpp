@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process_runner.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 const std::string kData = BOARD_DATA_DIR;
 const char* const kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
 
-std::string Expected(const std::string& name) { return ReadBytes(kData + "/expected/" + name); }
+std::string Expected(const std::string& name) { return ReadFile(kData + "/expected/" + name); }
 
 // A scratch directory with the fixture logs `logSet` in `gameDir` ("" for
 // the directory itself).
@@ -43,13 +43,13 @@ class Game {
   std::string operator/(const std::string& name) const { return dir_ / name; }
   const std::string& path() const { return dir_.path(); }
 
-  ChildRun Run(const std::vector<std::string>& arguments, ChildOptions options = {}) const {
+  ProgramRun Run(const std::vector<std::string>& arguments, RunOptions options = {}) const {
     options.workingDirectory = dir_.path();
-    return RunChild(RANKVOLD_PATH, arguments, options);
+    return RunProgram(RANKVOLD_PATH, arguments, options);
   }
 
  private:
-  TempDirectory dir_;
+  TemporaryDirectory dir_;
 };
 
 // What a run added to the tree: entries of `after` not in `before`.
@@ -105,11 +105,11 @@ TEST(Boards, ByteForByteAsExpected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     Game game(c.logSet);
-    ChildRun run = game.Run(c.arguments);
+    ProgramRun run = game.Run(c.arguments);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(ReadBytes(game / (std::string("game1/") + c.board)), Expected(c.expected));
+    EXPECT_EQ(ReadFile(game / (std::string("game1/") + c.board)), Expected(c.expected));
     // Nothing else is left behind, no temporary file in particular.
     std::vector<std::string> files = {"game1", "game1/Error.Log", "game1/Score.Log",
                                       std::string("game1/") + c.board};
@@ -120,9 +120,9 @@ TEST(Boards, ByteForByteAsExpected) {
 
 TEST(Boards, TextBoardIs21LinesOf79CharactersAndCrLf) {
   Game game("four");
-  ChildRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
   ASSERT_EQ(run.exitCode, 0);
-  std::string board = ReadBytes(game / "game1/Rankvold.TXT");
+  std::string board = ReadFile(game / "game1/Rankvold.TXT");
   EXPECT_EQ(board.size(), 21u * 81u);
   std::vector<std::string> lines = Lines(board);
   ASSERT_EQ(lines.size(), 22u);
@@ -149,7 +149,7 @@ TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
     SCOPED_TRACE(c.option);
     Game game("eleven");
     ASSERT_EQ(game.Run({c.option, "/GDIR=game1/"}).exitCode, 0);
-    std::string board = ReadBytes(game / (std::string("game1/") + c.board));
+    std::string board = ReadFile(game / (std::string("game1/") + c.board));
     EXPECT_EQ(board.find('\x1a'), std::string::npos);
     ASSERT_GE(board.size(), 2u);
     EXPECT_EQ(board.substr(board.size() - 2), "\r\n");
@@ -191,7 +191,7 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
     Game game("four", c.logDir);
     fs::create_directories(game / "boards");
     std::vector<std::string> before = ListTree(game.path());
-    ChildRun run = game.Run(c.arguments);
+    ProgramRun run = game.Run(c.arguments);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     std::vector<std::string> added = Added(before, ListTree(game.path()));
@@ -201,7 +201,7 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
       EXPECT_EQ(added, std::vector<std::string>{});
     } else {
       EXPECT_EQ(run.standardOutput, "");
-      EXPECT_EQ(ReadBytes(game / c.board), Expected(c.expected));
+      EXPECT_EQ(ReadFile(game / c.board), Expected(c.expected));
       EXPECT_EQ(added, std::vector<std::string>{c.board});
     }
   }
@@ -223,13 +223,13 @@ TEST(BoardFileName, DefaultNameFoundInAnyLetterCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.replaced);
     Game game("four");
-    for (const std::string& name : c.present) WriteBytes(game / ("game1/" + name), "old " + name);
-    ChildRun run = game.Run({"/ANSI", "/GDIR=game1/"});
+    for (const std::string& name : c.present) WriteFile(game / ("game1/" + name), "old " + name);
+    ProgramRun run = game.Run({"/ANSI", "/GDIR=game1/"});
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_EQ(ReadBytes(game / (std::string("game1/") + c.replaced)), Expected("four.ans"));
+    EXPECT_EQ(ReadFile(game / (std::string("game1/") + c.replaced)), Expected("four.ans"));
     for (const std::string& name : c.present) {
       if (name != c.replaced) {
-        EXPECT_EQ(ReadBytes(game / ("game1/" + name)), "old " + name);
+        EXPECT_EQ(ReadFile(game / ("game1/" + name)), "old " + name);
       }
     }
     std::vector<std::string> expected = {"game1", "game1/Error.Log", "game1/Score.Log"};
@@ -245,24 +245,24 @@ TEST(BoardFileName, DefaultNameFoundInAnyLetterCase) {
 
 TEST(BoardReplacement, LongerOldBoardLeavesNothingBehind) {
   Game game("four");
-  WriteBytes(game / "game1/Rankvold.TXT", std::string(20000, 'x') + "\r\n");
-  ChildRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  WriteFile(game / "game1/Rankvold.TXT", std::string(20000, 'x') + "\r\n");
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadBytes(game / "game1/Rankvold.TXT"), Expected("four.txt"));
+  EXPECT_EQ(ReadFile(game / "game1/Rankvold.TXT"), Expected("four.txt"));
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
 
 TEST(BoardReplacement, KeepsTheOldPermissionBitsNewBoardFollowsUmask) {
   Game game("four");
-  WriteBytes(game / "old.txt", "old board");
+  WriteFile(game / "old.txt", "old board");
   chmod((game / "old.txt").c_str(), 0640);
   ASSERT_EQ(game.Run({"/TEXT", "/GDIR=game1/", "/NAME=old.txt"}).exitCode, 0);
-  EXPECT_EQ(ReadBytes(game / "old.txt"), Expected("four.txt"));
+  EXPECT_EQ(ReadFile(game / "old.txt"), Expected("four.txt"));
   EXPECT_EQ(Mode(game / "old.txt"), 0640u);
 
   for (mode_t mask : {mode_t{022}, mode_t{027}}) {
     std::string name = "new" + std::to_string(mask) + ".txt";
-    ChildOptions options;
+    RunOptions options;
     options.umask = mask;
     ASSERT_EQ(game.Run({"/TEXT", "/GDIR=game1/", "/NAME=" + name}, options).exitCode, 0);
     EXPECT_EQ(Mode(game / name), 0666u & ~mask) << name;
@@ -285,19 +285,19 @@ TEST(BoardReplacement, SymbolicLinkStaysAndItsTargetGetsTheBoard) {
     SCOPED_TRACE(c.target);
     Game game("four");
     fs::create_directories(game / "display");
-    if (c.targetExists) WriteBytes(game / c.target, std::string(5000, 'o'));
+    if (c.targetExists) WriteFile(game / c.target, std::string(5000, 'o'));
     if (std::string(c.pointsTo) == "hop.txt") {
       ASSERT_EQ(symlink("display/far.txt", (game / "hop.txt").c_str()), 0);
     }
     ASSERT_EQ(symlink(c.pointsTo, (game / c.link).c_str()), 0);
     std::vector<std::string> arguments = {"/TEXT", "/GDIR=game1/"};
     if (std::string(c.link) != "game1/Rankvold.TXT") arguments.push_back(std::string("/NAME=") + c.link);
-    ChildRun run = game.Run(arguments);
+    ProgramRun run = game.Run(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_TRUE(fs::is_symlink(game / c.link));
     EXPECT_EQ(fs::read_symlink(game / c.link).string(), c.pointsTo);
     EXPECT_FALSE(fs::is_symlink(game / c.target));
-    EXPECT_EQ(ReadBytes(game / c.target), Expected("four.txt"));
+    EXPECT_EQ(ReadFile(game / c.target), Expected("four.txt"));
     EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
   }
 }
@@ -308,7 +308,7 @@ TEST(BoardReplacement, FifoIsWrittenDirectly) {
   // Our end is open before rankvold opens its end; the board fits the pipe.
   int reader = open((game / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  ChildRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"});
+  ProgramRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   std::string received;
   char buffer[4096];
@@ -324,9 +324,9 @@ TEST(BoardReplacement, FifoIsWrittenDirectly) {
 TEST(BoardReplacement, FifoWithoutReaderGivesPathMessageInsteadOfHanging) {
   Game game("four");
   ASSERT_EQ(mkfifo((game / "board.fifo").c_str(), 0644), 0);
-  ChildOptions options;
-  options.timeoutMilliseconds = 10000;
-  ChildRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"}, options);
+  RunOptions options;
+  options.timeoutSeconds = 10;
+  ProgramRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"}, options);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.standardError.find(kBadPath), std::string::npos);
@@ -352,20 +352,20 @@ TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
     Game game("four");
     const std::string old = "old board\r\n" + std::string(3000, '#');
     if (c.readOnly != nullptr) {
-      WriteBytes(game / c.readOnly, old);
+      WriteFile(game / c.readOnly, old);
       chmod((game / c.readOnly).c_str(), 0444);
     }
     std::vector<std::string> before = ListTree(game.path());
     std::vector<std::string> arguments = {"/TEXT", "/GDIR=game1/"};
     if (*c.name != '\0') arguments.push_back(std::string("/NAME=") + c.name);
-    ChildRun run = game.Run(arguments);
+    ProgramRun run = game.Run(arguments);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.standardError.find(std::string(kBadPath) + "\n"), std::string::npos) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(ListTree(game.path()), before);
     if (c.readOnly != nullptr) {
-      EXPECT_EQ(ReadBytes(game / c.readOnly), old);
+      EXPECT_EQ(ReadFile(game / c.readOnly), old);
       EXPECT_EQ(Mode(game / c.readOnly), 0444u);
     }
   }
@@ -373,7 +373,7 @@ TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
 
 TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
   Game game("four");
-  ChildRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=/dev/full"});
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=/dev/full"});
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 101);
   EXPECT_EQ(run.standardOutput, "Runtime error 101 at /dev/full.\n");
@@ -388,17 +388,17 @@ TEST(BoardFailure, FailedWriteKeepsOldBoardAndLeavesNoTemporary) {
     SCOPED_TRACE(oldBoard ? "old board" : "no old board");
     Game game("eleven");
     const std::string old = "old board\r\n" + std::string(3000, '#');
-    if (oldBoard) WriteBytes(game / "game1/Rankvold.ANS", old);
+    if (oldBoard) WriteFile(game / "game1/Rankvold.ANS", old);
     std::vector<std::string> before = ListTree(game.path());
-    ChildOptions options;
+    RunOptions options;
     options.fileSizeLimit = 100;
-    ChildRun run = game.Run({"/ANSI", "/GDIR=game1/"}, options);
+    ProgramRun run = game.Run({"/ANSI", "/GDIR=game1/"}, options);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 101);
     EXPECT_EQ(run.standardOutput, "Runtime error 101 at game1/Rankvold.ANS.\n");
     EXPECT_EQ(ListTree(game.path()), before);
     if (oldBoard) {
-      EXPECT_EQ(ReadBytes(game / "game1/Rankvold.ANS"), old);
+      EXPECT_EQ(ReadFile(game / "game1/Rankvold.ANS"), old);
     }
   }
 }
@@ -412,7 +412,7 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
   const std::string text = Expected("four.txt");
   const std::string wildCat = Expected("four.bbs");
   const std::string board = game / "board";
-  WriteBytes(board, text);
+  WriteFile(board, text);
 
   std::atomic<bool> stop{false};
   std::atomic<long> reads{0};
@@ -441,7 +441,7 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
   });
   int failedRuns = 0;
   for (int i = 0; i < 60; ++i) {
-    ChildRun run = game.Run({i % 2 ? "/TEXT" : "/CAT", "/GDIR=game1/", "/NAME=board"});
+    ProgramRun run = game.Run({i % 2 ? "/TEXT" : "/CAT", "/GDIR=game1/", "/NAME=board"});
     if (run.timedOut || run.exitCode != 0) ++failedRuns;
   }
   stop = true;
@@ -449,7 +449,7 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
   EXPECT_EQ(failedRuns, 0);
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
-  EXPECT_EQ(ReadBytes(board), text);
+  EXPECT_EQ(ReadFile(board), text);
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
 

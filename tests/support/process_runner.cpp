@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,82 +20,115 @@
 
 namespace {
 
-void Drain(int fd, std::string& into, bool& open) {
+// Reads what is there; false once the writer side is closed (a
+// pseudo-terminal reports EIO once the child is gone).
+bool Drain(int fd, std::string& into) {
   char buffer[4096];
   ssize_t count = read(fd, buffer, sizeof buffer);
   if (count > 0) {
     into.append(buffer, static_cast<std::size_t>(count));
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    open = false;  // a pseudo-terminal reports EIO once the child is gone
+    return true;
   }
+  return count < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options) {
+  // Everything the child needs is prepared before the fork: between fork
+  // and exec it may only make async-signal-safe calls, since the test may
+  // have threads of its own.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+
   int out[2];
   int err[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  int errorReader = -1;
-  int errorWriter = -1;
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (options.pseudoTerminal) {
-    if (openpty(&errorReader, &errorWriter, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-  } else {
-    if (pipe(err) != 0) throw std::runtime_error("pipe");
-    errorReader = err[0];
-    errorWriter = err[1];
+    if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    fcntl(err[0], F_SETFD, FD_CLOEXEC);
+    fcntl(err[1], F_SETFD, FD_CLOEXEC);
+  } else if (pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
   }
   pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
-    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, 0);
-    dup2(out[1], 1);
-    dup2(errorWriter, 2);
-    close(out[0]);
-    close(errorReader);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    if (directory != nullptr && chdir(directory) != 0) _exit(126);
+    umask(options.umask);
+    if (options.fileSizeLimit >= 0) {
+      struct sigaction ignore = {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGXFSZ, &ignore, nullptr);
+      struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                             static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    int input = open("/dev/null", O_RDONLY);
+    if (input < 0 || dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
-  close(errorWriter);
+  close(err[1]);
+
   ProgramRun run;
-  bool outOpen = true;
-  bool errOpen = true;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  auto timeLeft = [&deadline] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+        .count();
+  };
   int status = 0;
   bool reaped = false;
-  rusage usage{};
+  struct rusage usage = {};
+  bool outOpen = true;
+  bool errOpen = true;
   while (outOpen || errOpen) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
+    long left = timeLeft();
+    if (left <= 0) {
+      run.timedOut = true;
       break;
     }
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {errorReader, POLLIN, 0}};
-    poll(fds, 2, 100);
-    if (outOpen && (fds[0].revents != 0)) Drain(out[0], run.standardOutput, outOpen);
-    if (errOpen && (fds[1].revents != 0)) Drain(errorReader, run.standardError, errOpen);
-    // A pseudo-terminal stays open while the child lives; stop once it ended.
-    if (!reaped && wait4(child, &status, WNOHANG, &usage) == child) {
+    pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
+    int ready = poll(fds, 2, static_cast<int>(std::min(left, 50L)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) {
+      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) outOpen = Drain(out[0], run.standardOutput);
+      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) errOpen = Drain(err[0], run.standardError);
+    }
+    // A pseudo-terminal stays open while anything holds it; once the child
+    // has ended, take what is left and stop.
+    if (options.pseudoTerminal && !reaped && wait4(child, &status, WNOHANG, &usage) == child) {
       reaped = true;
-      Drain(out[0], run.standardOutput, outOpen);
-      if (options.pseudoTerminal) {
-        pollfd last = {errorReader, POLLIN, 0};
-        while (errOpen && poll(&last, 1, 50) > 0) Drain(errorReader, run.standardError, errOpen);
-        errOpen = false;
-      }
+      pollfd last = {err[0], POLLIN, 0};
+      while (errOpen && poll(&last, 1, 50) > 0) errOpen = Drain(err[0], run.standardError);
+      errOpen = false;
     }
   }
-  if (!reaped) wait4(child, &status, 0, &usage);
-  run.peakMemoryKilobytes = usage.ru_maxrss;
   close(out[0]);
-  close(errorReader);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(err[0]);
+
+  // The pipes are closed by the child's exit; give it the rest of the time
+  // to be reaped, then kill it.
+  while (!reaped) {
+    pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("wait4");
+    if (run.timedOut || timeLeft() <= 0) {
+      run.timedOut = true;
+      kill(child, SIGKILL);
+      wait4(child, &status, 0, &usage);
+      break;
+    }
+    usleep(1000);
+  }
+  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
+  run.peakMemoryKilobytes = usage.ru_maxrss;
   return run;
 }
 
@@ -125,4 +160,13 @@ std::string ReadFile(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> ListTree(const std::string& directory) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    entries.push_back(std::filesystem::relative(entry.path(), directory).string());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }

@@ -1,11 +1,16 @@
-// Runs a built program for an end-to-end test and captures what it says.
+// Helpers of the end-to-end tests: run a built program in a directory of
+// its own with a time limit, capturing what it writes, and a temporary
+// directory that cleans up after itself.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 struct ProgramRun {
-  int exitCode = -1;  // -1 when it did not end by itself in time
+  int exitCode = -1;  // 128 + signal number when it was killed by a signal
+  bool timedOut = false;
   std::string standardOutput;
   std::string standardError;
   long peakMemoryKilobytes = 0;  // the child's peak resident set
@@ -15,13 +20,18 @@ struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
   bool pseudoTerminal = false;   // standard error on a pseudo-terminal
   int timeoutSeconds = 20;
+  mode_t umask = 022;
+  // When not negative, the largest file the child may write (RLIMIT_FSIZE),
+  // with SIGXFSZ ignored, so that a longer write fails as on a full disk.
+  long long fileSizeLimit = -1;
 };
 
+// Starts `program` with `arguments` (program name excluded), standard input
+// from /dev/null, and waits for it at most the time limit; a child still
+// running then is killed and the run reports timedOut.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
-// A fresh directory below the system's temporary directory, removed with
-// its content when the object goes.
 class TemporaryDirectory {
  public:
   TemporaryDirectory();
@@ -37,4 +47,6 @@ class TemporaryDirectory {
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
+bool FileExists(const std::string& path);  // without following a last symlink
+// Every entry below `directory`, as paths relative to it, sorted.
+std::vector<std::string> ListTree(const std::string& directory);
