@@ -34,6 +34,9 @@ struct CountCase {
   int gamesToRun;
 };
 
+// Test names say the case; its bytes would say nothing.
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class GameCount : public testing::TestWithParam<CountCase> {};
 
 TEST_P(GameCount, FixesGamesToRun) {
@@ -77,6 +80,9 @@ struct MalformedCase {
   std::string bytes;
   const char* where;
 };
+
+// Test names say the case; its bytes would say nothing.
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedNumber : public testing::TestWithParam<MalformedCase> {};
 

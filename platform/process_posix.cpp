@@ -24,7 +24,9 @@ int RunProgram(const char* path, const char* const* arguments, int count) {
   argv[count + 1] = nullptr;
 
   // Whatever the launcher inherited (an ignored SIGINT from cron or nohup, a
-  // blocked signal), the started program gets the system's defaults.
+  // blocked signal), the started program gets the system's defaults. glibc
+  // leaves only its own reserved signals, which programs cannot use, as it
+  // will.
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return kOtherStartFailure;
   sigset_t all;
