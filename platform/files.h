@@ -25,6 +25,13 @@ class InputFile final : public ByteSource {
   int handle_ = -1;
 };
 
+// The character that joins a directory and a name in a path.
+extern const char kPathSeparator;
+
+// The current directory as the system names it, with no separator at its
+// end except for the root. Fails when the name does not fit in a PathText.
+int CurrentDirectory(PathText& directory);
+
 // `path` when it exists; otherwise the one entry of its directory whose
 // name equals its last component ignoring ASCII letter case; otherwise
 // `path` unchanged. Files copied from DOS keep their names in any case.

@@ -66,6 +66,15 @@ PathText ResolveLinks(const char* path) {
 
 }  // namespace
 
+const char kPathSeparator = '/';
+
+int CurrentDirectory(PathText& directory) {
+  char name[PathText::kCapacity + 1];
+  if (getcwd(name, sizeof name) == nullptr) return DosError(errno, dos::kPathNotFound);
+  directory = name;
+  return 0;
+}
+
 InputFile::~InputFile() {
   if (handle_ >= 0) close(handle_);
 }

@@ -1,0 +1,453 @@
+// The built dailyhost, run in temporary door directories with fake
+// CPLAYER.EXE and HOST.EXE that record each start. Console lines and
+// recorded starts are compared whole.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostrun/launcher_fixture.h"
+
+namespace {
+
+const std::string kConfigMissing = "Could not find the KTD Config File to get Information.\n";
+const std::string kGameConfigMissing =
+    "Could not find the KTD Game Config File to get Information.\n"
+    "Log into the HKTD! Door to update or create it...\n";
+const std::string kGameNameMissing =
+    "Could not find the KTD GameName File to get Information.\n"
+    "Log into the HKTD! Door to update or create it...\n";
+const std::string kNotDue = "No processing today...\n";
+const std::string kRunInProgress = "Another dailyhost run is in progress.\n";
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& p) {
+  return p.param.name;
+}
+
+// Test names say the case; its bytes would say nothing.
+template <typename Case>
+void PrintCase(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Lists of 40 games, every one due every day, host only.
+void FortyDueGames(const Door& door) {
+  std::vector<std::string> config;
+  std::vector<std::string> names;
+  for (int game = 1; game <= 40; ++game) {
+    config.push_back("/");
+    names.push_back("Game " + std::to_string(game) + " 1111111");
+  }
+  door.Write("KTDPGFS.DAT", Lines(config));
+  door.Write("GAMENAME.CFG", Lines(names));
+}
+
+std::string HostsUpTo(const Door& door, int games) {
+  std::string starts;
+  for (int game = 1; game <= games; ++game) starts += door.HostStart(game);
+  return starts;
+}
+
+struct ConfigCase {
+  const char* name;
+  bool present;
+  std::string bytes;
+  int exitCode;
+  std::string console;
+  std::string report;
+  int gamesRun;
+};
+
+void PrintTo(const ConfigCase& c, std::ostream* os) { PrintCase(c, os); }
+
+class DoorConfigRun : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(DoorConfigRun, DecidesHowManyGamesRun) {
+  const ConfigCase& c = GetParam();
+  Door door;
+  door.FakePrograms();
+  FortyDueGames(door);
+  if (c.present) door.Write("KTDDOOR.CFG", c.bytes);
+  bool completes = c.exitCode == 0;
+  ExpectSame(door.Run(), {c.exitCode, c.console, c.report, HostsUpTo(door, c.gamesRun), !completes});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyHost, DoorConfigRun,
+    testing::Values(
+        ConfigCase{"Missing", false, "", 1, kConfigMissing, "", 0},
+        ConfigCase{"MalformedNumber", true, DoorConfigWithLine3("12games"), 106, "",
+                   "Runtime error 106 at KTDDOOR.CFG line 3.\n", 0},
+        ConfigCase{"EmptyLine3ShiftsATextIntoANumber", true,
+                   Lines({"1", "ABCD", "", "7", "XYZ", "6", "7", "E", "N", "T"}), 106, "",
+                   "Runtime error 106 at KTDDOOR.CFG line 5.\n", 0},
+        ConfigCase{"FortyFiveRunThirty", true, DoorConfigFor(45), 0, "", "", 30},
+        ConfigCase{"Seven", true, DoorConfigFor(7), 0, "", "", 7},
+        ConfigCase{"Zero", true, DoorConfigFor(0), 0, "", "", 0},
+        ConfigCase{"Negative", true, DoorConfigFor(-3), 0, "", "", 0},
+        ConfigCase{"Hexadecimal", true, DoorConfigWithLine3(" $0C "), 0, "", "", 12},
+        ConfigCase{"WordAfterTheNumber", true, DoorConfigWithLine3("2 games"), 0, "", "", 2},
+        ConfigCase{"WrapsTo16Bits", true, DoorConfigWithLine3("65538"), 0, "", "", 2},
+        ConfigCase{"Empty", true, "", 0, "", "", 0},
+        ConfigCase{"LineFeedsOnly", true, "1\nABCD\n12\n4\nXYZ\n6\n7\nE\nN\nT\n", 0, "", "", 0}),
+    CaseName<ConfigCase>);
+
+TEST(DailyHost, NoGamesStillNeedsBothLists) {
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(0));
+  door.Write("KTDPGFS.DAT", Lines({"1"}));
+  ExpectSame(door.Run(), {1, kGameNameMissing, "", "", true});
+}
+
+TEST(DailyHost, WeekMasksDecideWhichGamesRun) {
+  ExpectRunToday([](Door& door, int today) {
+    door.FakePrograms();
+    bool saturday = today == 6;
+    struct Game {
+      std::string nameLine;
+      std::string configLine;
+      bool due;
+      std::vector<std::string> computerPlayer;  // empty: host only
+    };
+    const std::vector<Game> games = {
+        {"Alpha 1111111", "1 ALPHA", true, {"1", "ALPHA"}},
+        {"Beta 0000000", "2 BETA", false, {}},
+        // A "/" that is not last has no effect.
+        {"Gamma " + OnlyOn(today), "3/GAMMA", true, {"3/GAMMA"}},
+        {"Delta " + AllBut(today), "4", false, {}},
+        // Only the last seven characters count.
+        {"1111111" + AllBut(today), "5", false, {}},
+        // A line ending in "/": the host alone.
+        {OnlyOn(today), "6 ends/", true, {}},
+        // A blank at the end is the Saturday flag.
+        {"Eta 111111 ", "7", !saturday, {"7"}},
+        // Shorter than seven: counted from Sunday on ...
+        {std::string(static_cast<std::size_t>(today), '0') + "1", "8", true, {"8"}},
+        // ... and never due past its end.
+        {std::string(static_cast<std::size_t>(today), '1'), "9", false, {}},
+        {"Iota " + OnlyOn(today, 'Y', '1'), "10", false, {}},
+        {"Kappa " + OnlyOn(today, ' ', '1'), "11", false, {}},
+        {"Lambda " + OnlyOn(today), "/", true, {}},
+    };
+    std::vector<std::string> names;
+    std::vector<std::string> config;
+    Observed want{0, "", "", "", false};
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      const Game& game = games[i];
+      names.push_back(game.nameLine);
+      config.push_back(game.configLine);
+      if (!game.due) {
+        want.console += kNotDue;
+        continue;
+      }
+      if (!game.computerPlayer.empty()) want.starts += door.ComputerPlayerStart(game.computerPlayer);
+      want.starts += door.HostStart(static_cast<int>(i) + 1);
+    }
+    door.Write("KTDDOOR.CFG", DoorConfigFor(static_cast<int>(games.size())));
+    door.Write("KTDPGFS.DAT", Lines(config));
+    door.Write("GAMENAME.CFG", Lines(names));
+    return want;
+  });
+}
+
+struct ListCase {
+  const char* name;
+  std::string gameConfig;
+  std::string gameNames;
+  int gamesToRun;
+  std::string console;
+  // The due games: those whose computer player gets the one word "A", and
+  // those past the end of KTDPGFS.DAT, whose computer player gets none.
+  std::vector<int> withTailA;
+  std::vector<int> withEmptyTail;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { PrintCase(c, os); }
+
+class ShortLists : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ShortLists, ReadAsEmptyLinesPastTheirEnd) {
+  const ListCase& c = GetParam();
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(c.gamesToRun));
+  door.Write("KTDPGFS.DAT", c.gameConfig);
+  door.Write("GAMENAME.CFG", c.gameNames);
+  std::string starts;
+  for (int game = 1; game <= c.gamesToRun; ++game) {
+    for (int a : c.withTailA) {
+      if (a == game) starts += door.ComputerPlayerStart({"A"}) + door.HostStart(game);
+    }
+    for (int e : c.withEmptyTail) {
+      if (e == game) starts += door.ComputerPlayerStart({}) + door.HostStart(game);
+    }
+  }
+  ExpectSame(door.Run(), {0, c.console, "", starts, false});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyHost, ShortLists,
+    testing::Values(
+        ListCase{"GameConfigShorter", Lines({"A"}),
+                 Lines({"1111111", "1111111", "1111111"}), 3, "", {1}, {2, 3}},
+        ListCase{"GameNamesShorter", Lines({"A", "A", "A"}), Lines({"1111111"}), 3,
+                 kNotDue + kNotDue, {1}, {}},
+        ListCase{"BothEmpty", "", "", 2, kNotDue + kNotDue, {}, {}},
+        ListCase{"MoreLinesThanGames", Lines({"A", "A", "A", "A"}),
+                 Lines({"1111111", "1111111", "1111111", "1111111"}), 2, "", {1, 2}, {}}),
+    CaseName<ListCase>);
+
+TEST(DailyHost, LongConfigLineIsCutTo126) {
+  Door door;
+  door.FakePrograms();
+  // 60 words of four characters, parted by blanks and tabs: 300 characters.
+  std::string longLine;
+  std::vector<std::string> first126;
+  for (int i = 1; i <= 60; ++i) {
+    char word[8];
+    std::snprintf(word, sizeof word, "w%03d", i);
+    longLine += word;
+    longLine += i % 2 == 0 ? '\t' : ' ';
+    if (i <= 25) first126.push_back(word);
+  }
+  first126.push_back("w");  // character 126 begins word 26
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  // The line is longer than 255 too, and game 2 still gets line 2.
+  door.Write("KTDPGFS.DAT", Lines({longLine, "SECOND"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  ExpectSame(door.Run(), {0, "", "",
+                          door.ComputerPlayerStart(first126) + door.HostStart(1) +
+                              door.ComputerPlayerStart({"SECOND"}) + door.HostStart(2),
+                          false});
+}
+
+struct StartCase {
+  const char* name;
+  // Sets up the programs; both start out missing.
+  void (*programs)(const Door&);
+  std::string console;
+  bool computerPlayerRuns;
+  bool hostRuns;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { PrintCase(c, os); }
+
+class StartFailure : public testing::TestWithParam<StartCase> {};
+
+// Game 1 asks for both programs, game 2 for the host alone.
+TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
+  const StartCase& c = GetParam();
+  Door door;
+  c.programs(door);
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  door.Write("KTDPGFS.DAT", Lines({"ONE", "TWO/"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  std::string starts;
+  if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
+  if (c.hostRuns) starts += door.HostStart(1) + door.HostStart(2);
+  ExpectSame(door.Run(), {0, c.console, "", starts, false});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyHost, StartFailure,
+    testing::Values(
+        StartCase{"ComputerPlayerMissing", [](const Door& d) { d.FakeProgram("HOST.EXE"); },
+                  "Dos Error #2\n", false, true},
+        StartCase{"ComputerPlayerNotExecutable",
+                  [](const Door& d) {
+                    d.FakeProgram("HOST.EXE");
+                    d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
+                  },
+                  "Dos Error #5\n", false, true},
+        StartCase{"ComputerPlayerNoProgram",
+                  [](const Door& d) {
+                    d.FakeProgram("HOST.EXE");
+                    d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
+                  },
+                  "Dos Error #11\n", false, true},
+        StartCase{"ComputerPlayerIsADirectory",
+                  [](const Door& d) {
+                    d.FakeProgram("HOST.EXE");
+                    d.MakeDir("CPLAYER.EXE");
+                  },
+                  "Dos Error #5\n", false, true},
+        StartCase{"HostMissing", [](const Door& d) { d.FakeProgram("CPLAYER.EXE"); },
+                  "Dos Error #2\nDos Error #2\n", true, false},
+        StartCase{"BothMissing", [](const Door&) {},
+                  "Dos Error #2\nDos Error #2\nDos Error #2\n", false, false},
+        // How a started program ends is its own matter.
+        StartCase{"ProgramsThatFailAreNotNoticed",
+                  [](const Door& d) {
+                    d.FakeProgram("CPLAYER.EXE", "exit 3\n");
+                    d.FakeProgram("HOST.EXE", "kill -KILL $$\n");
+                  },
+                  "", true, true}),
+    CaseName<StartCase>);
+
+TEST(DailyHost, BothListsMissingWritesTheFirstPairOnly) {
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  ExpectSame(door.Run(), {1, kGameConfigMissing, "", "", false});
+}
+
+TEST(DailyHost, GameNamesMissingKeepsTheGameConfig) {
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  door.Write("KTDPGFS.DAT", Lines({"A", "B"}));
+  ExpectSame(door.Run(), {1, kGameNameMissing, "", "", true});
+}
+
+TEST(DailyHost, ReadOnlyGameConfigRunsTheGamesAndFailsTheDelete) {
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  // No write bit at all: read-only even for root.
+  door.Write("KTDPGFS.DAT", Lines({"A", "B/"}), 0444);
+  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  ExpectSame(door.Run(), {5, "", "Runtime error 005 at KTDPGFS.DAT.\n",
+                          door.ComputerPlayerStart({"A"}) + door.HostStart(1) + door.HostStart(2),
+                          true});
+}
+
+TEST(DailyHost, SecondRunFindsNoGameConfig) {
+  Door door;
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"A"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
+  ExpectSame(door.Run(), {0, "", "", firstStarts, false});
+  ExpectSame(door.Run(), {1, kGameConfigMissing, "", firstStarts, false});
+}
+
+TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
+  Door door;
+  door.FakePrograms();
+  std::string line =
+      "x;touch PWNED1 | touch PWNED2 $(touch PWNED3) `touch PWNED4` && touch PWNED5 > out '\"";
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({line}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  ExpectSame(door.Run(),
+             {0, "", "",
+              door.ComputerPlayerStart({"x;touch", "PWNED1", "|", "touch", "PWNED2", "$(touch",
+                                        "PWNED3)", "`touch", "PWNED4`", "&&", "touch", "PWNED5",
+                                        ">", "out", "'\""}) +
+                  door.HostStart(1),
+              false});
+  // Nothing else ran: the door holds what it held, less KTDPGFS.DAT.
+  EXPECT_EQ(door.Entries(),
+            (std::vector<std::string>{"CPLAYER.EXE", "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
+}
+
+TEST(DailyHost, GameDirectoryWithABlankIsOneArgument) {
+  ExpectRunToday(
+      [](Door& door, int) {
+        door.FakePrograms();
+        door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+        door.Write("KTDPGFS.DAT", Lines({"A B"}));
+        door.Write("GAMENAME.CFG", Lines({"1111111"}));
+        return Observed{0, "", "", door.ComputerPlayerStart({"A", "B"}) + door.HostStart(1), false};
+      },
+      "night door");
+}
+
+TEST(DailyHost, FindsNamesInAnyLetterCase) {
+  Door door;
+  door.FakeProgram("cplayer.exe");
+  door.FakeProgram("Host.Exe");
+  door.MakeDir("game1");
+  door.Write("ktddoor.cfg", DoorConfigFor(2));
+  door.Write("KtdPgfs.Dat", Lines({"A", "B"}));
+  door.Write("gamename.cfg", Lines({"1111111", "1111111"}));
+  // GAME2 has no directory in any case: the host gets the name as formed.
+  ExpectSame(door.Run(), {0, "", "",
+                          door.ComputerPlayerStart({"A"}, "cplayer.exe") +
+                              door.HostStart(1, "Host.Exe", "game1") +
+                              door.ComputerPlayerStart({"B"}, "cplayer.exe") +
+                              door.HostStart(2, "Host.Exe", "GAME2"),
+                          false});
+  EXPECT_FALSE(door.Exists("KtdPgfs.Dat"));
+}
+
+// Waits until `path` exists, at most `seconds`.
+bool AppearsWithin(const std::string& path, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (access(path.c_str(), F_OK) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  // The first run's host holds it in the middle of its run until released
+  // (or 10 s have passed).
+  door.FakeProgram("HOST.EXE",
+                   "touch '" + door.Outside("host-started") + "'\n"
+                   "n=0\n"
+                   "while [ ! -e '" + door.Outside("release") + "' ] && [ $n -lt 200 ]; do\n"
+                   "  sleep 0.05; n=$((n+1))\n"
+                   "done\n");
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"A"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+
+  pid_t first = door.Start();
+  ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
+  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
+  ExpectSame(door.Run(), {1, kRunInProgress, "", firstStarts, true});
+
+  std::ofstream(door.Outside("release")).put('\n');
+  ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
+}
+
+TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.Install("HOST.EXE", START_PROBE_PATH);
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"/"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  // As cron or nohup may leave it: signals ignored and blocked.
+  LaunchOptions inherited{{SIGINT, SIGHUP, SIGQUIT}, {SIGTERM, SIGUSR1}};
+  ExpectSame(door.Run(inherited), {0, "", "", "", false});
+
+  std::ifstream probe(door.Outside("probe"));
+  std::string line;
+  std::getline(probe, line);
+  EXPECT_EQ(line, "SigBlk:\t0000000000000000");
+  std::getline(probe, line);
+  ASSERT_EQ(line.rfind("SigIgn:\t", 0), 0u) << line;
+  unsigned long long ignored = std::stoull(line.substr(8), nullptr, 16);
+  // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
+  // (below SIGRTMIN), ignored in every child, and no caller can ask
+  // otherwise; every signal a program may use must be at its default.
+  constexpr unsigned long long kGlibcReserved = (1ull << 31) | (1ull << 32);
+  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << line;
+
+  // Neither the lock on the door directory nor the open lists reach it.
+  int descriptors = 0;
+  while (std::getline(probe, line)) {
+    ++descriptors;
+    EXPECT_NE(line, "fd " + door.Dir());
+    EXPECT_NE(line, "fd " + door.In("KTDPGFS.DAT"));
+    EXPECT_NE(line, "fd " + door.In("GAMENAME.CFG"));
+  }
+  EXPECT_GE(descriptors, 3);  // at least standard input, output and error
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+constexpr int kOtherStartFailure = 1;
+}  // namespace
+
+int RunProgram(const char* path, const char* const* arguments, int count) {
+  if (count < 0 || count > kMaxProgramArguments) return kOtherStartFailure;
+  char* argv[kMaxProgramArguments + 2];
+  // posix_spawn takes char* const[] for C's sake; it does not write them.
+  argv[0] = const_cast<char*>(path);
+  for (int i = 0; i < count; ++i) argv[i + 1] = const_cast<char*>(arguments[i]);
+  argv[count + 1] = nullptr;
+
+  // Whatever the launcher inherited (an ignored SIGINT from cron or nohup, a
+  // blocked signal), the started program gets the system's defaults. glibc
+  // leaves only its own reserved signals, which programs cannot use, as it
+  // will.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return kOtherStartFailure;
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  // glibc's posix_spawn gives a failed exec of the child as its result, so a
+  // missing or unrunnable program is told here and not by an exit status.
+  pid_t child = 0;
+  int error = posix_spawn(&child, path, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) return DosError(error, kOtherStartFailure);
+
+  // The program's exit status is its own matter; only its end counts.
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return 0;
+}
+
+}  // namespace platform
