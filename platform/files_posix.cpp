@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/number.h"
 #include "common/run_error.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -184,9 +185,16 @@ int ReplacementFile::Create(const char* path) {
   if (exists && ((info.st_mode & 0222) == 0 || access(target_.CStr(), W_OK) != 0)) {
     return dos::kAccessDenied;
   }
-  temporary_ = PathText(target_.Data(), LastComponent(target_));
-  temporary_.Append(".rankvold-XXXXXX");
-  int fd = mkstemp(const_cast<char*>(temporary_.CStr()));
+  // Named by the process, so that no two runs share one; mkstemp would do
+  // but costs a quarter of the program's resident memory.
+  PathText directory(target_.Data(), LastComponent(target_));
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary_ = directory;
+    temporary_.Append(".rankvold-").Append(NumberText(getpid())).Append('-').Append(NumberText(attempt));
+    fd = OpenRetrying(temporary_.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     int error = errno;
     temporary_.Clear();
