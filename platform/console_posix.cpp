@@ -6,6 +6,7 @@
 #include "common/run_error.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/posix_io.h"
 
 namespace platform {
 
@@ -14,19 +15,6 @@ namespace {
 bool ConsoleIsTerminal() {
   static const bool terminal = isatty(STDERR_FILENO) == 1;
   return terminal;
-}
-
-int WriteAll(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return DosError(errno, dos::kDiskWriteError);
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return 0;
 }
 
 void WriteControl(const Text<32>& sequence) {

@@ -12,6 +12,7 @@
 #include "common/run_error.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/posix_io.h"
 
 namespace platform {
 
@@ -212,18 +213,7 @@ int ReplacementFile::Create(const char* path) {
   return 0;
 }
 
-int ReplacementFile::Write(const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = write(handle_, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return DosError(errno, dos::kDiskWriteError);
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
+int ReplacementFile::Write(const char* data, std::size_t length) { return WriteAll(handle_, data, length); }
 
 int ReplacementFile::Commit() {
   int fd = handle_;
