@@ -30,6 +30,7 @@ Outcome RunLauncher(platform::DirectoryLock& lock) {
 }  // namespace
 
 int main() {
+  platform::SetUpConsole();
   // Held until the launcher has written its last line and exits.
   platform::DirectoryLock lock;
   return platform::EndRun(RunLauncher(lock));

@@ -1,5 +1,6 @@
 #include "hostrun/work_dir.h"
 
+#include "platform/console.h"
 #include "platform/files.h"
 
 Outcome ReadWorkDir(PathText& workDir) {
@@ -12,7 +13,10 @@ Outcome ReadWorkDir(PathText& workDir) {
 Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock) {
   int error = lock.Acquire(workDir.CStr());
   if (error == platform::DirectoryLock::kHeldElsewhere) return Outcome::Message(1, kRunInProgress);
-  if (error != 0) return Outcome::RuntimeError(error, "lock of the door directory");
+  // A directory that cannot be locked at all (flock unsupported on a
+  // network mount, a directory that may not be listed) still gets its
+  // nightly run: stopping would skip every game, so say so and go on.
+  if (error != 0) platform::WriteConsoleLine(kRunUnlocked);
   return Outcome::Ok();
 }
 

@@ -14,6 +14,7 @@ constexpr const char* kHostName = "HOST.EXE";
 constexpr const char* kGameDirPrefix = "GAME";
 
 constexpr const char* kRunInProgress = "Another dailyhost run is in progress.";
+constexpr const char* kRunUnlocked = "Could not lock the door directory: running without the lock.";
 
 // Room left behind workDir for a separator and the longest name put after
 // it ("GAMENAME.CFG"; "GAME" and a 16-bit number is shorter), so that no

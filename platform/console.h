@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// Before the first line: a console or standard output whose reader has gone
+// must end the run with a write error, not a signal.
+void SetUpConsole();
 void ClearConsole();
 // Column and row count from 1.
 void PlaceCursor(int column, int row);

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,8 @@ int AnsiColour(int paletteIndex) {
 }
 
 }  // namespace
+
+void SetUpConsole() { signal(SIGPIPE, SIG_IGN); }
 
 void ClearConsole() { WriteControl("\x1b[2J\x1b[H"); }
 

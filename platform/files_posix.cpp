@@ -82,8 +82,11 @@ InputFile::~InputFile() {
 }
 
 int InputFile::Open(const char* path) {
-  int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY);
+  // Non-blocking, so that a FIFO in a log's place does not hang the run
+  // waiting for a writer; reads block again once it is open.
+  int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return DosError(errno, dos::kDiskReadError);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat info;
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     close(fd);
@@ -199,6 +202,15 @@ int ReplacementFile::Create(const char* path) {
   if (fd < 0) {
     int error = errno;
     temporary_.Clear();
+    if (exists && (error == EACCES || error == EPERM)) {
+      // A board that may be written in a directory that may not: write it
+      // in place, as there is no other way to replace it.
+      fd = OpenRetrying(target_.CStr(), O_WRONLY | O_TRUNC | O_NOCTTY);
+      if (fd < 0) return DosError(errno, dos::kAccessDenied);
+      handle_ = fd;
+      direct_ = true;
+      return 0;
+    }
     return DosError(error, dos::kPathNotFound);
   }
   handle_ = fd;

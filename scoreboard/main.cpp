@@ -22,6 +22,7 @@ int ShowHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::SetUpConsole();
   platform::ClearConsole();
   platform::WriteConsoleLine("");
   platform::WriteConsoleLine("Processing.. Please wait..");

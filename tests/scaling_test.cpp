@@ -1,7 +1,7 @@
 // What rankvold costs does not grow with what it does not need to read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,37 +18,40 @@ const std::string kErrorLog = "a\r\nb\r\nc\r\nTurn processed:  42\r\n";
 const std::string kHeader = "Race Score\r\n----------\r\n";
 const std::string kRace = " Feds              10     1        1          1         1\r\n";
 
-// Feeds `head` and then `tail` over and over into a FIFO until the reader
-// goes away. A program that reads to the end of such a log never ends.
+// Feeds `head` and then `tail` over and over into a FIFO until the test
+// ends. A program that reads to the end of such a log never ends. The FIFO
+// is held open for reading and writing from the start, so that the program
+// finds a writer whenever it opens it, and writes never fail for want of a
+// reader.
 class EndlessLog {
  public:
-  EndlessLog(const std::string& path, std::string head, std::string tail) {
-    signal(SIGPIPE, SIG_IGN);
+  EndlessLog(const std::string& path, const std::string& head, std::string tail) {
     EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
-    writer_ = std::thread([this, path, head = std::move(head), tail = std::move(tail)] {
-      int fd = -1;
-      while (fd < 0 && !stop_) {
-        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      if (fd < 0) return;
-      fcntl(fd, F_SETFL, 0);
+    fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(write(fd_, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    writer_ = std::thread([this, tail = std::move(tail)] {
       std::string block;
       while (block.size() < 65536) block += tail;
-      if (write(fd, head.data(), head.size()) < 0) stop_ = true;
-      while (!stop_ && write(fd, block.data(), block.size()) > 0) written_ += block.size();
-      close(fd);
+      std::size_t offset = 0;
+      while (!stop_) {
+        pollfd ready = {fd_, POLLOUT, 0};
+        if (poll(&ready, 1, 10) <= 0) continue;
+        ssize_t written = write(fd_, block.data() + offset, block.size() - offset);
+        if (written > 0) offset = (offset + static_cast<std::size_t>(written)) % block.size();
+      }
     });
   }
   ~EndlessLog() {
     stop_ = true;
     writer_.join();
+    close(fd_);
   }
 
  private:
+  int fd_ = -1;
   std::thread writer_;
   std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> written_{0};
 };
 
 TEST(Scaling, ReadsOnlyTheFourLinesOfAnEndlessErrorLog) {

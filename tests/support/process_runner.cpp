@@ -1,6 +1,7 @@
 #include "tests/support/process_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -48,6 +49,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (options.closedStandardOutput) {
+    close(out[0]);
+    out[0] = -1;
+  }
   if (options.pseudoTerminal) {
     if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     fcntl(err[0], F_SETFD, FD_CLOEXEC);
@@ -60,6 +65,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (child == 0) {
     if (directory != nullptr && chdir(directory) != 0) _exit(126);
     umask(options.umask);
+    if (options.userId >= 0) {
+      gid_t group = static_cast<gid_t>(options.userId);
+      if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(options.userId)) != 0) {
+        _exit(126);
+      }
+    }
     if (options.fileSizeLimit >= 0) {
       struct sigaction ignore = {};
       ignore.sa_handler = SIG_IGN;
@@ -85,7 +96,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   int status = 0;
   bool reaped = false;
   struct rusage usage = {};
-  bool outOpen = true;
+  bool outOpen = out[0] >= 0;
   bool errOpen = true;
   while (outOpen || errOpen) {
     long left = timeLeft();
@@ -109,7 +120,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       errOpen = false;
     }
   }
-  close(out[0]);
+  if (out[0] >= 0) close(out[0]);
   close(err[0]);
 
   // The pipes are closed by the child's exit; give it the rest of the time

@@ -24,6 +24,11 @@ struct RunOptions {
   // When not negative, the largest file the child may write (RLIMIT_FSIZE),
   // with SIGXFSZ ignored, so that a longer write fails as on a full disk.
   long long fileSizeLimit = -1;
+  // Standard output a pipe whose reader has already gone.
+  bool closedStandardOutput = false;
+  // When not negative, the child runs as this user and group (the test
+  // must be root to ask for it).
+  int userId = -1;
 };
 
 // Starts `program` with `arguments` (program name excluded), standard input
