@@ -13,12 +13,22 @@ class Text {
  public:
   static constexpr std::size_t kCapacity = N;
 
-  Text() = default;
-  Text(const char* s) { Append(s, std::strlen(s)); }  // NOLINT: literals convert
-  Text(const char* s, std::size_t n) { Append(s, n); }
+  // Only the characters in use are ever written or copied: texts are made
+  // and copied often, and most are short.
+  Text() { data_[0] = '\0'; }
+  Text(const char* s) : Text() { Append(s, std::strlen(s)); }  // NOLINT: literals convert
+  Text(const char* s, std::size_t n) : Text() { Append(s, n); }
+  Text(const Text& other) : Text() { Append(other.Data(), other.Length()); }
   template <std::size_t M>
-  Text(const Text<M>& other) {  // NOLINT: shorter and longer texts convert, cutting
+  Text(const Text<M>& other) : Text() {  // NOLINT: shorter and longer texts convert, cutting
     Append(other.Data(), other.Length());
+  }
+  Text& operator=(const Text& other) {
+    if (&other != this) {
+      Clear();
+      Append(other.Data(), other.Length());
+    }
+    return *this;
   }
 
   Text& operator=(const char* s) {
@@ -86,7 +96,7 @@ class Text {
 
  private:
   std::size_t length_ = 0;
-  char data_[N + 1] = {};
+  char data_[N + 1];
 };
 
 // The texts of the game's own files and boards are at most 255 characters.

@@ -67,6 +67,9 @@ def main():
         for log in ("Error.Log", "Score.Log"):
             shutil.copy(os.path.join(root, "examples", "game1", log), game)
         compare("rankvold /ANSI", [rankvold, "/ANSI"], [empty], game)
+        # The same run with the board on standard output: the program's own
+        # work, without the file system's cost of replacing a file safely.
+        compare("rankvold /ANSI /NAME=", [rankvold, "/ANSI", "/NAME="], [empty], game)
 
     dailyhost = os.path.join(build, "hostrun", "dailyhost")
     localtime = os.path.join(build, "tests", "baseline_localtime")
