@@ -28,6 +28,18 @@ inline void WriteConsoleLine(const char* text) { WriteConsoleLine(Text<255>(text
 // Writes all bytes to standard output; returns 0 or a DOS error number.
 int WriteStandardOutput(const char* data, std::size_t length);
 
+// Writes a line of what the user asked to read, the help or the version, to
+// standard output, where a pager or a pipe can take it; the run's own
+// messages stay on the console. Returns 0 or a DOS error number.
+int WriteOutputLine(const char* text, std::size_t length);
+template <std::size_t N>
+int WriteOutputLine(const Text<N>& line) {
+  return WriteOutputLine(line.Data(), line.Length());
+}
+inline int WriteOutputLine(const char* text) { return WriteOutputLine(Text<255>(text)); }
+// The lines in order, up to the first that fails.
+int WriteOutputLines(const char* const* lines, std::size_t count);
+
 }  // namespace platform
 
 class Outcome;

@@ -14,4 +14,16 @@ int EndRun(const Outcome& outcome) {
   return outcome.ExitCode();
 }
 
+int WriteOutputLine(const char* text, std::size_t length) {
+  Text<256> line(text, length < 255 ? length : 255);
+  line.Append('\n');
+  return WriteStandardOutput(line.Data(), line.Length());
+}
+
+int WriteOutputLines(const char* const* lines, std::size_t count) {
+  int error = 0;
+  for (std::size_t i = 0; i < count && error == 0; ++i) error = WriteOutputLine(lines[i]);
+  return error;
+}
+
 }  // namespace platform

@@ -25,6 +25,12 @@ const char* const kHelpLines[18] = {
     "",
 };
 
+const char* const kHelpOptionLines[3] = {
+    "  --help : Shows this screen.  --version : Shows the version.",
+    "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/",
+    "  The manual: man rankvold; the files it reads: man 5 rankvold.",
+};
+
 namespace {
 
 LineText UpperCase(const LineText& text) {

@@ -23,3 +23,6 @@ RunSettings ParseCommandLine(int argumentCount, const char* const* arguments);
 constexpr const char* kHelpBanner1 = "VGA Planets Score Board Generator. Version I.I";
 constexpr const char* kHelpBanner2 = "For use with Halvorsk's Game of Economic Conquest.";
 extern const char* const kHelpLines[18];
+// What "--help" shows below the help screen: the options every Unix tool
+// has, the Linux form of a path and where the manual is.
+extern const char* const kHelpOptionLines[3];

@@ -1,0 +1,70 @@
+#!/bin/sh
+# package_test.sh DEB [--install]
+# Checks the Debian package as a sysop gets it: its Depends field covers
+# every library the programs load; unpacked into a scratch root (dpkg -x),
+# the programs print the package's version, the unpacked rankvold makes
+# the sample board from the unpacked sample game, and man -l formats the
+# pages without a warning. With --install, as root, it also installs the
+# package for real (dpkg -i), runs rankvold from the PATH and man by page
+# name, and removes the package again.
+set -eu
+deb=$(realpath "$1")
+source=$(cd "$(dirname "$0")/.." && pwd)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "package_test: $*" >&2; exit 1; }
+same() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+
+version=$(dpkg-deb -f "$deb" Version)
+depends=$(dpkg-deb -f "$deb" Depends)
+dpkg -x "$deb" "$root"
+for program in rankvold dailyhost; do
+  same "$("$root/usr/bin/$program" --version)" "$program $version" "$program --version"
+  # Every library it loads comes from a package that Depends names, with a
+  # least version.
+  for library in $(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$root/usr/bin/$program" | sed -n "s/^[[:space:]]*$library => \([^ ]*\) .*/\1/p")
+    [ -n "$path" ] || fail "$library of $program not found"
+    # dpkg knows a library by the path it was unpacked to, which on a
+    # merged /usr is not always the one the loader names.
+    owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | sed -n '1s/:.*//p')
+    [ -n "$owner" ] || fail "no package holds $path"
+    printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$owner (>= [^)]*)" ||
+      fail "Depends '$depends' lacks $owner for $library"
+  done
+done
+echo "Depends: $depends"
+
+board=$("$root/usr/bin/rankvold" /ANSI "/GDIR=$root/usr/share/doc/rankvold/examples/game1/" /NAME= 2>/dev/null |
+  od -An -tx1)
+same "$board" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" "the unpacked sample board"
+
+export MANPAGER=cat MANWIDTH=80 LC_ALL=C.UTF-8
+for page in man1/rankvold.1.gz man1/dailyhost.1.gz man5/rankvold.5.gz; do
+  [ -f "$root/usr/share/man/$page" ] || fail "no $page"
+  warnings=$(man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
+  same "$warnings" "" "man -l $page"
+done
+echo "$(basename "$deb"): unpacked, version $version, sample board and manual pages checked"
+
+[ "${2:-}" = --install ] || exit 0
+[ "$(id -u)" = 0 ] || fail "--install needs root"
+if dpkg -s rankvold >/dev/null 2>&1; then
+  fail "rankvold is installed already: not replacing it"
+fi
+dpkg -i "$deb" >/dev/null
+trap 'dpkg -r rankvold >/dev/null; rm -rf "$root"' EXIT
+same "$(command -v rankvold) $(command -v dailyhost)" "/usr/bin/rankvold /usr/bin/dailyhost" "programs on the PATH"
+same "$(rankvold --version)" "rankvold $version" "installed rankvold --version"
+board=$(rankvold /ANSI "/GDIR=$root/usr/share/doc/rankvold/examples/game1/" /NAME= 2>/dev/null | od -An -tx1)
+same "$board" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" "the installed rankvold's board"
+if [ -f /usr/share/man/man1/rankvold.1.gz ]; then
+  for page in "1 rankvold" "1 dailyhost" "5 rankvold"; do
+    # shellcheck disable=SC2086
+    warnings=$(man --warnings $page 2>&1 >/dev/null)
+    same "$warnings" "" "man $page"
+  done
+else
+  echo "note: dpkg on this machine leaves out manual pages (path-exclude)"
+fi
+echo "$(basename "$deb"): installed with dpkg -i, run, and removed"

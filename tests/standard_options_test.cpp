@@ -1,0 +1,184 @@
+// --help and --version of both programs, run as built: what they print on
+// standard output, that the console stays silent, and that they touch
+// nothing in the directory they would otherwise work on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/version.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRankvoldHelp =
+    "VGA Planets Score Board Generator. Version I.I\n"
+    "For use with Halvorsk's Game of Economic Conquest.\n"
+    "\n"
+    "\n"
+    "Command Line Parameters [ ] = Required  { }=Optional\n"
+    "\n"
+    "  [ ] /Text : Generates a Text Scoreboard.\n"
+    "  [ ] /Ansi : Generates a Color ANSI ScoreBoard.\n"
+    "  [ ] /Cat  : Generates a WildCat! .BBS ScoreBoard.\n"
+    "\n"
+    "  { } /GNum=xx : Game number if multiple games in progress.\n"
+    "            xx : Any number from 1 - 999, defaults to 1.\n"
+    "\n"
+    "  { } /GDir=path : Path to Error.Log/Score.Log files.\n"
+    "      If no path given, will use current directory.\n"
+    "      NOTE: A trailing backslash is required on path so that\n"
+    "      /GDir=C:\\VGA\\GAME1\\ is valid.\n"
+    "      /GDir=C:\\VGA\\GAME1 is NOT.\n"
+    "  { } /Name=Path & Name if you don't like the defaults, or\n"
+    "       you want to place the File somewhere else.\n"
+    "\n"
+    "  --help : Shows this screen.  --version : Shows the version.\n"
+    "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"
+    "  The manual: man rankvold; the files it reads: man 5 rankvold.\n";
+
+const std::string kDailyhostHelp =
+    "Usage: dailyhost [--help | --version]\n"
+    "\n"
+    "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
+    "directory, once a day; it takes no other arguments and asks nothing.\n"
+    "\n"
+    "Reads, in the current directory:\n"
+    "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)\n"
+    "  KTDPGFS.DAT   line n: the computer player's arguments for game n\n"
+    "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday\n"
+    "                first; a 1 makes the game due on that day\n"
+    "Starts, for each game due today, one after the other, waiting for each:\n"
+    "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when\n"
+    "                the line ends in /\n"
+    "  HOST.EXE      with the game directory, such as /srv/bbs/hktd/GAME1\n"
+    "Deletes KTDPGFS.DAT at the end: the door writes it anew.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0     the run is complete; a program that could not be started shows\n"
+    "        Dos Error #N (2 missing, 5 not executable) and the run goes on\n"
+    "  1     KTDDOOR.CFG, KTDPGFS.DAT or GAMENAME.CFG is missing, or another\n"
+    "        dailyhost run holds the directory: nothing was started\n"
+    "  106   a number in KTDDOOR.CFG is malformed: nothing was started\n"
+    "  other a read, or the final delete of KTDPGFS.DAT, failed: the DOS error\n"
+    "        number (5: KTDPGFS.DAT is read-only), reported on standard output\n"
+    "Messages go to standard error. The manual: man dailyhost, man 5 rankvold.\n";
+
+const std::string kExamples = EXAMPLES_DIR;
+
+// A copy of what the program works on when it runs: the sample game's logs
+// for rankvold, the sample door for dailyhost.
+void CopySample(const std::string& program, const std::string& dir) {
+  std::string sample = program == RANKVOLD_PATH ? kExamples + "/game1" : kExamples + "/door";
+  fs::copy(sample, dir, fs::copy_options::recursive);
+}
+
+// Every file below `dir` with its bytes, to see that nothing changed.
+std::vector<std::string> Snapshot(const std::string& dir) {
+  std::vector<std::string> snapshot;
+  for (const std::string& entry : ListTree(dir)) {
+    std::string path = dir + "/" + entry;
+    snapshot.push_back(entry + (fs::is_regular_file(path) ? ": " + ReadFile(path) : ""));
+  }
+  return snapshot;
+}
+
+struct OptionCase {
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string output;
+  bool terminal = false;  // the console, standard error, on a terminal
+};
+
+TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
+  const std::string rankvoldVersion = std::string("rankvold ") + kProjectVersion + "\n";
+  const std::string dailyhostVersion = std::string("dailyhost ") + kProjectVersion + "\n";
+  const OptionCase cases[] = {
+      {RANKVOLD_PATH, {"--help"}, kRankvoldHelp},
+      {RANKVOLD_PATH, {"--help"}, kRankvoldHelp, true},
+      {RANKVOLD_PATH, {"--version"}, rankvoldVersion},
+      {RANKVOLD_PATH, {"--version"}, rankvoldVersion, true},
+      // --help anywhere wins, over a style and over --version.
+      {RANKVOLD_PATH, {"/ANSI", "/GDIR=./", "--help"}, kRankvoldHelp},
+      {RANKVOLD_PATH, {"--version", "/TEXT", "--help"}, kRankvoldHelp},
+      {RANKVOLD_PATH, {"--help", "--version"}, kRankvoldHelp},
+      {RANKVOLD_PATH, {"/TEXT", "--version", "/NAME="}, rankvoldVersion},
+      {DAILYHOST_PATH, {"--help"}, kDailyhostHelp},
+      {DAILYHOST_PATH, {"--help"}, kDailyhostHelp, true},
+      {DAILYHOST_PATH, {"--version"}, dailyhostVersion},
+      {DAILYHOST_PATH, {"tonight", "--version", "--help"}, kDailyhostHelp},
+      {DAILYHOST_PATH, {"--version", "tonight"}, dailyhostVersion},
+  };
+  for (const OptionCase& c : cases) {
+    std::string label = fs::path(c.program).filename().string();
+    for (const std::string& argument : c.arguments) label += " " + argument;
+    if (c.terminal) label += " (console on a terminal)";
+    TemporaryDirectory scratch;
+    std::string dir = scratch / "work";
+    CopySample(c.program, dir);
+    std::vector<std::string> before = Snapshot(dir);
+
+    ProgramRun run =
+        RunProgram(c.program, c.arguments, {.workingDirectory = dir, .pseudoTerminal = c.terminal});
+    EXPECT_EQ(run.exitCode, 0) << label;
+    EXPECT_EQ(run.standardOutput, c.output) << label;
+    EXPECT_EQ(run.standardError, "") << label;
+    EXPECT_EQ(Snapshot(dir), before) << label;
+  }
+}
+
+TEST(StandardOptions, AFailedWriteGivesItsErrorNumber) {
+  for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
+    for (const char* option : {"--help", "--version"}) {
+      ProgramRun run =
+          RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option});
+      EXPECT_EQ(run.exitCode, 101) << program << " " << option;  // disk full
+      EXPECT_EQ(run.standardError, "") << program << " " << option;
+    }
+  }
+}
+
+// Only the exact spellings are the standard options: the rest stays what it
+// always was, an argument that is ignored.
+const std::vector<std::string> kLookalikes = {"-h",   "--HELP", "--Help", "--help=yes", "help",
+                                              "-V",   "-v",     "--vers", "--versions", "-help",
+                                              "--", "---help"};
+
+TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
+  TemporaryDirectory plain;
+  TemporaryDirectory withLookalikes;
+  for (const TemporaryDirectory* dir : {&plain, &withLookalikes}) {
+    CopySample(RANKVOLD_PATH, dir->path() + "/game");
+  }
+  std::vector<std::string> arguments = kLookalikes;
+  arguments.push_back("/TEXT");
+  ProgramRun expected = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = plain / "game"});
+  ProgramRun run = RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\n");
+  ASSERT_EQ(expected.exitCode, 0);
+  EXPECT_EQ(ReadFile(withLookalikes / "game/Rankvold.TXT"), ReadFile(plain / "game/Rankvold.TXT"));
+}
+
+TEST(StandardOptions, LookalikesLeaveTheNightsRunAsItWas) {
+  // One game due every day, host only, so that the run is the same on every
+  // weekday.
+  TemporaryDirectory door;
+  WriteFile(door / "KTDDOOR.CFG", "1996\r\nHKTD\r\n1\r\n");
+  WriteFile(door / "KTDPGFS.DAT", "GAME1 /\r\n");
+  WriteFile(door / "GAMENAME.CFG", "Cosmic Conquest 1111111\r\n");
+  WriteFile(door / "HOST.EXE", "#!/bin/sh\necho \"HOST.EXE $1\" >&2\n");
+  fs::permissions(door / "HOST.EXE", fs::perms::owner_exec, fs::perm_options::add);
+
+  ProgramRun run = RunProgram(DAILYHOST_PATH, kLookalikes, {.workingDirectory = door.path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "HOST.EXE " + fs::canonical(door.path()).string() + "/GAME1\n");
+  EXPECT_FALSE(FileExists(door / "KTDPGFS.DAT"));
+}
+
+}  // namespace
