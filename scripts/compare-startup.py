@@ -35,7 +35,7 @@ def wall_time(argv):
 def peak_memory(argv):
     # GNU time forks a small child of its own, so the figure is the
     # program's, not this interpreter's.
-    result = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], capture_output=True, text=True)
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, errors="replace")
     return int(result.stderr.strip().splitlines()[-1])
 
 
@@ -47,15 +47,15 @@ def compare(name, program, baseline, cwd, before_each=lambda: None):
             before_each()
             times[i].append(wall_time(argv))
     memory = ([], [])
-    for _ in range(10):
+    for _ in range(21):
         for i, argv in enumerate((program, baseline)):
             before_each()
             memory[i].append(peak_memory(argv))
     os.chdir(root)
     t_p, t_b = statistics.median(times[0]), statistics.median(times[1])
-    m_p, m_b = max(memory[0]), max(memory[1])
+    m_p, m_b = statistics.median(memory[0]), statistics.median(memory[1])
     print(f"{name}: median {t_p * 1e6:.0f} us, empty program {t_b * 1e6:.0f} us, ratio {t_p / t_b:.3f}; "
-          f"peak RSS {m_p} KB, empty program {m_b} KB, ratio {m_p / m_b:.3f}")
+          f"median peak RSS {m_p:.0f} KB, empty program {m_b:.0f} KB, ratio {m_p / m_b:.3f}")
 
 
 def main():
