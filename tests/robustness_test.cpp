@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/process_runner.h"
@@ -40,7 +41,19 @@ class AsAnotherUser : public ::testing::Test {
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a program as another user";
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    // The build may lie below a directory that only its owner may enter.
+    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
+    for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
+      std::string copy = Runnable(program);
+      WriteFile(copy, ReadFile(program));
+      ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    }
   }
+  // The copy of `program` that the other user may run.
+  std::string Runnable(const char* program) const {
+    return bin / std::filesystem::path(program).filename().string();
+  }
+  TemporaryDirectory bin;
   TemporaryDirectory dir;
 };
 
@@ -49,7 +62,7 @@ TEST_F(AsAnotherUser, AWritableBoardInADirectoryThatIsNotIsWrittenInPlace) {
   WriteFile(dir / "Score.Log", kScoreLog);
   WriteFile(dir / "Rankvold.TXT", "old board\r\n");
   ASSERT_EQ(chmod((dir / "Rankvold.TXT").c_str(), 0666), 0);
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .userId = kNobody});
+  ProgramRun run = RunProgram(Runnable(RANKVOLD_PATH), {"/TEXT"}, {.workingDirectory = dir.path(), .userId = kNobody});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   std::string board = ReadFile(dir / "Rankvold.TXT");
   EXPECT_EQ(board.size(), 21u * 81u);
@@ -63,7 +76,7 @@ TEST_F(AsAnotherUser, ADoorDirectoryThatCannotBeLockedStillGetsItsRun) {
   WriteFile(dir / "KTDPGFS.DAT", "");
   WriteFile(dir / "GAMENAME.CFG", "");
   ASSERT_EQ(chmod(dir.path().c_str(), 0733), 0);
-  ProgramRun run = RunProgram(DAILYHOST_PATH, {}, {.workingDirectory = dir.path(), .userId = kNobody});
+  ProgramRun run = RunProgram(Runnable(DAILYHOST_PATH), {}, {.workingDirectory = dir.path(), .userId = kNobody});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardError, "Could not lock the door directory: running without the lock.\n");
   EXPECT_FALSE(FileExists(dir / "KTDPGFS.DAT"));
