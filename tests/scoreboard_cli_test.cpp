@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scoreboard/settings.h"
+#include "tests/support/expected_help.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -59,27 +60,6 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
   }
 }
 
-// The help screen's table, rows 5 to 22, written out line by line.
-const char* const kHelpTable =
-    "\n"
-    "Command Line Parameters [ ] = Required  { }=Optional\n"
-    "\n"
-    "  [ ] /Text : Generates a Text Scoreboard.\n"
-    "  [ ] /Ansi : Generates a Color ANSI ScoreBoard.\n"
-    "  [ ] /Cat  : Generates a WildCat! .BBS ScoreBoard.\n"
-    "\n"
-    "  { } /GNum=xx : Game number if multiple games in progress.\n"
-    "            xx : Any number from 1 - 999, defaults to 1.\n"
-    "\n"
-    "  { } /GDir=path : Path to Error.Log/Score.Log files.\n"
-    "      If no path given, will use current directory.\n"
-    "      NOTE: A trailing backslash is required on path so that\n"
-    "      /GDir=C:\\VGA\\GAME1\\ is valid.\n"
-    "      /GDir=C:\\VGA\\GAME1 is NOT.\n"
-    "  { } /Name=Path & Name if you don't like the defaults, or\n"
-    "       you want to place the File somewhere else.\n"
-    "\n";
-
 TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   TemporaryDirectory dir;
   ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.workingDirectory = dir.path()});
@@ -90,7 +70,7 @@ TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
                                            "VGA Planets Score Board Generator. Version I.I\n"
                                            "For use with Halvorsk's Game of Economic Conquest.\n"
                                            "\n") +
-                                   kHelpTable);
+                                   kExpectedHelpTable);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -116,7 +96,7 @@ TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
                 "\x1b[3;13H" "For use with Halvorsk's Game of Economic Conquest.\r\n"
                 "\r\n"         // row 4 stays empty
                 "\x1b[0m" +    // the start-up colours back
-                WithCrLf(kHelpTable));
+                WithCrLf(kExpectedHelpTable));
 }
 
 TEST(RunSequence, WithoutAStyleNothingIsReadOrWritten) {

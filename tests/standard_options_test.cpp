@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "tests/support/expected_help.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -15,27 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRankvoldHelp =
-    "VGA Planets Score Board Generator. Version I.I\n"
-    "For use with Halvorsk's Game of Economic Conquest.\n"
-    "\n"
-    "\n"
-    "Command Line Parameters [ ] = Required  { }=Optional\n"
-    "\n"
-    "  [ ] /Text : Generates a Text Scoreboard.\n"
-    "  [ ] /Ansi : Generates a Color ANSI ScoreBoard.\n"
-    "  [ ] /Cat  : Generates a WildCat! .BBS ScoreBoard.\n"
-    "\n"
-    "  { } /GNum=xx : Game number if multiple games in progress.\n"
-    "            xx : Any number from 1 - 999, defaults to 1.\n"
-    "\n"
-    "  { } /GDir=path : Path to Error.Log/Score.Log files.\n"
-    "      If no path given, will use current directory.\n"
-    "      NOTE: A trailing backslash is required on path so that\n"
-    "      /GDir=C:\\VGA\\GAME1\\ is valid.\n"
-    "      /GDir=C:\\VGA\\GAME1 is NOT.\n"
-    "  { } /Name=Path & Name if you don't like the defaults, or\n"
-    "       you want to place the File somewhere else.\n"
-    "\n"
+    std::string("VGA Planets Score Board Generator. Version I.I\n"
+                "For use with Halvorsk's Game of Economic Conquest.\n"
+                "\n") +
+    kExpectedHelpTable +
     "  --help : Shows this screen.  --version : Shows the version.\n"
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"
     "  The manual: man rankvold; the files it reads: man 5 rankvold.\n";
