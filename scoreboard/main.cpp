@@ -1,4 +1,5 @@
 // rankvold: turns a game's host logs into the framed scoreboard file.
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/host_logs.h"
@@ -22,6 +23,7 @@ int ShowHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ReadProgramArguments(argc, argv);
   platform::ClearConsole();
   platform::WriteConsoleLine("");
   platform::WriteConsoleLine("Processing.. Please wait..");
