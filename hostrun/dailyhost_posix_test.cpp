@@ -18,7 +18,7 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   door.Write("KTDPGFS.DAT", Lines({"/"}));
   door.Write("GAMENAME.CFG", Lines({"1111111"}));
   // As cron or nohup may leave it: signals ignored and blocked.
-  LaunchOptions inherited{{SIGINT, SIGHUP, SIGQUIT}, {SIGTERM, SIGUSR1}};
+  LaunchOptions inherited{.ignoredSignals = {SIGINT, SIGHUP, SIGQUIT}, .blockedSignals = {SIGTERM, SIGUSR1}};
   ExpectSame(door.Run(inherited), {0, "", "", "", false});
 
   std::ifstream probe(door.Outside("probe"));

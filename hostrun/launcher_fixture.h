@@ -23,6 +23,7 @@ void ExpectSame(const Observed& got, const Observed& want);
 
 // How the launcher is started: what it inherits from its caller.
 struct LaunchOptions {
+  std::string directory;            // another name of the door directory; empty: Dir()
   std::vector<int> ignoredSignals;  // POSIX
   std::vector<int> blockedSignals;  // POSIX
   unsigned errorMode = 0;           // Windows: SetErrorMode flags
@@ -45,7 +46,10 @@ class Door {
   // A started launcher.
   using Launch = int;
 
-  explicit Door(const std::string& dirName = "door");
+  // A door directory `dirName` in a new temporary directory; or, with `at`,
+  // the existing directory `at` itself (the root of a drive, say), which is
+  // emptied at the end.
+  explicit Door(const std::string& dirName = "door", const std::string& at = "");
   ~Door();
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
@@ -88,6 +92,7 @@ class Door {
 
   std::string root_;
   std::string dir_;
+  std::string at_;
   int runs_ = 0;
   std::vector<std::unique_ptr<Running>> running_;
 };

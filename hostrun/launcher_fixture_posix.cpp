@@ -39,13 +39,14 @@ struct Door::Running {
 const char Door::kSeparator = '/';
 const bool Door::kExecuteBits = true;
 
-Door::Door(const std::string& dirName) {
+Door::Door(const std::string& dirName, const std::string& at) {
   std::string pattern = (fs::temp_directory_path() / "dailyhost-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   // As the launcher's getcwd will name it: no symbolic links.
   root_ = fs::canonical(pattern).string();
-  dir_ = root_ + "/" + dirName;
-  fs::create_directory(dir_);
+  dir_ = at.empty() ? root_ + "/" + dirName : at;
+  if (at.empty()) fs::create_directory(dir_);
+  at_ = at;
 }
 
 Door::~Door() {
@@ -53,6 +54,9 @@ Door::~Door() {
   for (const auto& launcher : running_) {
     kill(-launcher->pid, SIGKILL);
     waitpid(launcher->pid, nullptr, 0);
+  }
+  if (!at_.empty()) {
+    for (const auto& entry : fs::directory_iterator(at_)) RemoveTree(entry.path().string());
   }
   RemoveTree(root_);
 }
@@ -86,12 +90,13 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   sigemptyset(&blocked);
   for (int signal : options.blockedSignals) sigaddset(&blocked, signal);
   std::vector<int> ignored = options.ignoredSignals;
+  std::string directory = options.directory.empty() ? dir_ : options.directory;
 
   pid_t pid = fork();
   if (pid == 0) {
     // Its own process group, so that a hung run is killed with all it started.
     setpgid(0, 0);
-    if (chdir(dir_.c_str()) != 0) _exit(126);
+    if (chdir(directory.c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY);
     int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

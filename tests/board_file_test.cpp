@@ -7,9 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -249,17 +247,8 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
   std::thread reader([&] {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!stop && std::chrono::steady_clock::now() < deadline) {
-      // As a board program reads it, which on Windows does not let the
-      // file be deleted while it is open.
-      std::ifstream file(PathOf(board), std::ios::binary);
       std::string content;
-      if (!file) {
-        content = "open failed";
-      } else {
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        content = bytes.str();
-      }
+      if (!ReadWhileReplaceable(board, content)) content = "open failed";
       ++reads;
       if (content != text && content != wildCat) {
         std::lock_guard<std::mutex> lock(mutex);

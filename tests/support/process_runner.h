@@ -60,6 +60,9 @@ class TemporaryDirectory {
 void RemoveTree(const std::string& path);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+// Reads the whole file as a program that shows it while it may be replaced
+// (on Windows, sharing its delete); false when it cannot be opened.
+bool ReadWhileReplaceable(const std::string& path, std::string& content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);  // without following a last symlink
 // Every entry below `directory`, as paths relative to it with "/" between

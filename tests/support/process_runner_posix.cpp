@@ -129,3 +129,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 }
 
 std::string ConsoleLines(const std::string& text) { return text; }
+
+bool ReadWhileReplaceable(const std::string& path, std::string& content) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  content.clear();
+  char buffer[8192];
+  for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) {
+    content.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return true;
+}
