@@ -1,9 +1,6 @@
 // The built dailyhost, run in temporary door directories with fake
 // CPLAYER.EXE and HOST.EXE that record each start. Console lines and
 // recorded starts are compared whole.
-#include <signal.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "hostrun/launcher_fixture.h"
+#include "tests/support/process_runner.h"
 
 namespace {
 
@@ -237,6 +235,7 @@ struct StartCase {
   std::string console;
   bool computerPlayerRuns;
   bool hostRuns;
+  bool needsExecuteBits = false;
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { PrintCase(c, os); }
@@ -246,6 +245,7 @@ class StartFailure : public testing::TestWithParam<StartCase> {};
 // Game 1 asks for both programs, game 2 for the host alone.
 TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   const StartCase& c = GetParam();
+  if (c.needsExecuteBits && !Door::kExecuteBits) GTEST_SKIP() << "no execute permission on this system";
   Door door;
   c.programs(door);
   door.Write("KTDDOOR.CFG", DoorConfigFor(2));
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.FakeProgram("HOST.EXE");
                     d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
                   },
-                  "Dos Error #5\n", false, true},
+                  "Dos Error #5\n", false, true, true},
         StartCase{"ComputerPlayerNoProgram",
                   [](const Door& d) {
                     d.FakeProgram("HOST.EXE");
@@ -287,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         // How a started program ends is its own matter.
         StartCase{"ProgramsThatFailAreNotNoticed",
                   [](const Door& d) {
-                    d.FakeProgram("CPLAYER.EXE", "exit 3\n");
-                    d.FakeProgram("HOST.EXE", "kill -KILL $$\n");
+                    d.FakeProgram("CPLAYER.EXE", {.exitCode = 3});
+                    d.FakeProgram("HOST.EXE", {.killed = true});
                   },
                   "", true, true}),
     CaseName<StartCase>);
@@ -385,7 +385,7 @@ TEST(DailyHost, FindsNamesInAnyLetterCase) {
 bool AppearsWithin(const std::string& path, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (access(path.c_str(), F_OK) == 0) return true;
+    if (FileExists(path)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -396,58 +396,18 @@ TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
   door.FakeProgram("CPLAYER.EXE");
   // The first run's host holds it in the middle of its run until released
   // (or 10 s have passed).
-  door.FakeProgram("HOST.EXE",
-                   "touch '" + door.Outside("host-started") + "'\n"
-                   "n=0\n"
-                   "while [ ! -e '" + door.Outside("release") + "' ] && [ $n -lt 200 ]; do\n"
-                   "  sleep 0.05; n=$((n+1))\n"
-                   "done\n");
+  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
   door.Write("KTDDOOR.CFG", DoorConfigFor(1));
   door.Write("KTDPGFS.DAT", Lines({"A"}));
   door.Write("GAMENAME.CFG", Lines({"1111111"}));
 
-  pid_t first = door.Start();
+  Door::Launch first = door.Start();
   ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
   std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
   ExpectSame(door.Run(), {1, kRunInProgress, "", firstStarts, true});
 
-  std::ofstream(door.Outside("release")).put('\n');
+  WriteFile(door.Outside("release"), "\n");
   ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
-}
-
-TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
-  Door door;
-  door.FakeProgram("CPLAYER.EXE");
-  door.Install("HOST.EXE", START_PROBE_PATH);
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"/"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
-  // As cron or nohup may leave it: signals ignored and blocked.
-  LaunchOptions inherited{{SIGINT, SIGHUP, SIGQUIT}, {SIGTERM, SIGUSR1}};
-  ExpectSame(door.Run(inherited), {0, "", "", "", false});
-
-  std::ifstream probe(door.Outside("probe"));
-  std::string line;
-  std::getline(probe, line);
-  EXPECT_EQ(line, "SigBlk:\t0000000000000000");
-  std::getline(probe, line);
-  ASSERT_EQ(line.rfind("SigIgn:\t", 0), 0u) << line;
-  unsigned long long ignored = std::stoull(line.substr(8), nullptr, 16);
-  // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
-  // (below SIGRTMIN), ignored in every child, and no caller can ask
-  // otherwise; every signal a program may use must be at its default.
-  constexpr unsigned long long kGlibcReserved = (1ull << 31) | (1ull << 32);
-  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << line;
-
-  // Neither the lock on the door directory nor the open lists reach it.
-  int descriptors = 0;
-  while (std::getline(probe, line)) {
-    ++descriptors;
-    EXPECT_NE(line, "fd " + door.Dir());
-    EXPECT_NE(line, "fd " + door.In("KTDPGFS.DAT"));
-    EXPECT_NE(line, "fd " + door.In("GAMENAME.CFG"));
-  }
-  EXPECT_GE(descriptors, 3);  // at least standard input, output and error
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -41,26 +42,11 @@ Outcome CloseList(platform::InputFile& file, const char* name) {
 
 }  // namespace
 
-void SplitCommandTail(const LineText& tail, CommandWords& words) {
-  std::size_t length = tail.Length() < kLongestTail ? tail.Length() : kLongestTail;
-  words.count = 0;
-  bool inWord = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = static_cast<char>(tail[i]);
-    // A NUL cannot be part of an argument, so it parts words as well.
-    bool separator = c == ' ' || c == '\t' || c == '\0';
-    words.text[i] = separator ? '\0' : c;
-    if (!separator && !inWord) words.words[words.count++] = &words.text[i];
-    inWord = !separator;
-  }
-  words.text[length] = '\0';
-}
-
 int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine) {
   PathText program = InWorkDir(workDir, kComputerPlayerName);
-  CommandWords words;
-  SplitCommandTail(gameConfigLine, words);
-  return ReportStart(platform::RunProgram(program.CStr(), words.words, words.count));
+  LineText tail = Substring(gameConfigLine, 1, kLongestTail);
+  return ReportStart(platform::RunProgram(program.CStr(), tail.Data(), tail.Length(),
+                                          platform::Tail::kCommandTail));
 }
 
 int StartHost(const PathText& workDir, std::int16_t gameNumber) {
@@ -69,8 +55,8 @@ int StartHost(const PathText& workDir, std::int16_t gameNumber) {
   gameDirName.Append(NumberText(gameNumber));
   // The directory is one argument, whatever characters its path holds.
   PathText gameDir = InWorkDir(workDir, gameDirName.CStr());
-  const char* arguments[] = {gameDir.CStr()};
-  return ReportStart(platform::RunProgram(program.CStr(), arguments, 1));
+  return ReportStart(platform::RunProgram(program.CStr(), gameDir.Data(), gameDir.Length(),
+                                          platform::Tail::kOneArgument));
 }
 
 Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun) {

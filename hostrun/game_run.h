@@ -8,7 +8,6 @@
 
 #include "common/run_error.h"
 #include "common/text.h"
-#include "platform/process.h"
 
 constexpr const char* kGameConfigMissing =
     "Could not find the KTD Game Config File to get Information.";
@@ -17,27 +16,9 @@ constexpr const char* kLogIntoDoor = "Log into the HKTD! Door to update or creat
 constexpr const char* kNotDueToday = "No processing today...";
 constexpr const char* kStartFailed = "Dos Error #";
 
-// The computer player's command tail is cut to this many characters.
+// The computer player's command tail is cut to this many characters. It
+// is outside input and is never interpreted: no shell sees it.
 constexpr std::size_t kLongestTail = 126;
-
-// A command tail split into its words, each one argument of the started
-// program. Nothing in a word is interpreted: a KTDPGFS.DAT line is outside
-// input and never runs as a command.
-struct CommandWords {
-  CommandWords() = default;
-  // The words point into `text`: a copy would point into the original.
-  CommandWords(const CommandWords&) = delete;
-  CommandWords& operator=(const CommandWords&) = delete;
-
-  char text[kLongestTail + 1] = {};
-  const char* words[platform::kMaxProgramArguments] = {};
-  int count = 0;
-};
-static_assert((kLongestTail + 1) / 2 <= platform::kMaxProgramArguments,
-              "a cut tail must always fit as words");
-
-// The first kLongestTail characters of `tail`, split at blanks and tabs.
-void SplitCommandTail(const LineText& tail, CommandWords& words);
 
 // Walks games 1 to gamesToRun through both lists of workDir, starting the
 // programs of each game due on `dayOfWeek` (0 = Sunday). No game when

@@ -2,9 +2,8 @@
 // the built dailyhost is run as the nightly event would run it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,36 +16,61 @@ struct Observed {
   bool gameConfigKept = false;
 };
 
-// Compares field by field, so that a failure names what differs.
+// Compares field by field, so that a failure names what differs. The
+// console and report of `want` are written with LF line ends, which stand
+// for the system's own.
 void ExpectSame(const Observed& got, const Observed& want);
 
 // How the launcher is started: what it inherits from its caller.
 struct LaunchOptions {
-  std::vector<int> ignoredSignals;
-  std::vector<int> blockedSignals;
+  std::string directory;            // another name of the door directory; empty: Dir()
+  std::vector<int> ignoredSignals;  // POSIX
+  std::vector<int> blockedSignals;  // POSIX
+  unsigned errorMode = 0;           // Windows: SetErrorMode flags
+};
+
+// What a fake program does once it has recorded its start.
+struct FakeBehaviour {
+  int exitCode = 0;
+  bool killed = false;      // ends abnormally instead (POSIX: SIGKILL)
+  std::string startedMark;  // a file next to the door, made once started
+  std::string waitFor;      // a file next to the door, awaited (at most 10 s)
 };
 
 class Door {
  public:
-  explicit Door(const std::string& dirName = "door");
+  // The systems's separator, between the door directory and its names.
+  static const char kSeparator;
+  // Whether a file's execute permission decides whether it may be started.
+  static const bool kExecuteBits;
+  // A started launcher.
+  using Launch = int;
+
+  // A door directory `dirName` in a new temporary directory; or, with `at`,
+  // the existing directory `at` itself (the root of a drive, say), which is
+  // emptied at the end.
+  explicit Door(const std::string& dirName = "door", const std::string& at = "");
   ~Door();
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
   // The door directory as the system names it, and a name inside it.
   const std::string& Dir() const { return dir_; }
-  std::string In(const std::string& name) const { return dir_ + "/" + name; }
+  std::string In(const std::string& name) const { return dir_ + kSeparator + name; }
   // A file next to the door directory, where the fake programs leave notes.
-  std::string Outside(const std::string& name) const { return root_ + "/" + name; }
+  std::string Outside(const std::string& name) const { return root_ + kSeparator + name; }
 
+  // A `mode` without any write bit makes the file read-only.
   void Write(const std::string& name, const std::string& bytes, unsigned mode = 0644) const;
   void MakeDir(const std::string& name) const;
   bool Exists(const std::string& name) const;
   std::vector<std::string> Entries() const;
 
-  // A program that records "PATH in CWD: [ARG] [ARG]..." and then runs
-  // `more`, a few lines of sh.
-  void FakeProgram(const std::string& name, const std::string& more = "") const;
+  // A program that records "PATH in CWD: [ARG] [ARG]..." in starts.log
+  // next to the door, then does what `behaviour` says. The arguments are
+  // its words as the computer player reads its command tail, and as the
+  // host reads its argument.
+  void FakeProgram(const std::string& name, const FakeBehaviour& behaviour = {}) const;
   void FakePrograms() const;
   // A copy of the program at `path`, under `name`.
   void Install(const std::string& name, const std::string& path) const;
@@ -59,19 +83,18 @@ class Door {
   std::string HostStart(int gameNumber, const std::string& name = "HOST.EXE",
                         const std::string& gameDir = "") const;
 
-  pid_t Start(const LaunchOptions& options = {});
-  Observed Finish(pid_t launcher, int timeoutSeconds = 30);
+  Launch Start(const LaunchOptions& options = {});
+  Observed Finish(Launch launcher, int timeoutSeconds = 30);
   Observed Run(const LaunchOptions& options = {}) { return Finish(Start(options)); }
 
  private:
+  struct Running;  // the system's handle on a started launcher
+
   std::string root_;
   std::string dir_;
-  struct Running {
-    pid_t pid;
-    int run;  // numbers the run's output files
-  };
+  std::string at_;
   int runs_ = 0;
-  std::vector<Running> running_;
+  std::vector<std::unique_ptr<Running>> running_;
 };
 
 // Lines ended by CR LF, as the door program writes them.

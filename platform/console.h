@@ -1,5 +1,6 @@
 // The console is standard error. Clearing, cursor placement and colours are
 // sent only when it is a terminal; otherwise only the lines' text is.
+// Lines end as the system's text lines do: LF on POSIX, CR LF on Windows.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include "common/text.h"
 
 namespace platform {
+
+// What ends a console line and the run-time error report.
+extern const char kConsoleLineEnd[];
 
 // Before the first line: a console or standard output whose reader has gone
 // must end the run with a write error, not a signal.

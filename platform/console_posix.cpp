@@ -1,13 +1,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "common/number.h"
 #include "common/run_error.h"
 #include "platform/console.h"
-#include "platform/errors.h"
 #include "platform/posix_io.h"
+#include "platform/terminal_codes.h"
 
 namespace platform {
 
@@ -22,38 +19,25 @@ void WriteControl(const Text<32>& sequence) {
   if (ConsoleIsTerminal()) WriteAll(STDERR_FILENO, sequence.Data(), sequence.Length());
 }
 
-// The text palette counts blue, green, cyan, red; ANSI counts red, green,
-// yellow, blue.
-int AnsiColour(int paletteIndex) {
-  static const int kAnsiOfPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsiOfPalette[paletteIndex & 7];
-}
-
 }  // namespace
+
+const char kConsoleLineEnd[] = "\n";
 
 void SetUpConsole() { signal(SIGPIPE, SIG_IGN); }
 
-void ClearConsole() { WriteControl("\x1b[2J\x1b[H"); }
+void ClearConsole() { WriteControl(terminal::Clear()); }
 
-void PlaceCursor(int column, int row) {
-  Text<32> sequence("\x1b[");
-  sequence.Append(NumberText(row)).Append(';').Append(NumberText(column)).Append('H');
-  WriteControl(sequence);
-}
+void PlaceCursor(int column, int row) { WriteControl(terminal::PlaceCursor(column, row)); }
 
 void SetConsoleColours(int foreground, int background) {
-  Text<32> sequence("\x1b[");
-  sequence.Append(foreground >= 8 ? "1;" : "22;");
-  sequence.Append(NumberText(30 + AnsiColour(foreground))).Append(';');
-  sequence.Append(NumberText(40 + AnsiColour(background))).Append('m');
-  WriteControl(sequence);
+  WriteControl(terminal::SetColours(foreground, background));
 }
 
-void RestoreConsoleColours() { WriteControl("\x1b[0m"); }
+void RestoreConsoleColours() { WriteControl(terminal::RestoreColours()); }
 
 void WriteConsoleLine(const char* text, std::size_t length) {
   Text<256> line(text, length < 255 ? length : 255);
-  line.Append('\n');
+  line.Append(kConsoleLineEnd);
   // The console is best effort: a closed standard error must not end a run.
   WriteAll(STDERR_FILENO, line.Data(), line.Length());
 }

@@ -5,7 +5,8 @@
 namespace platform {
 
 // The DOS number for the system error `code`; `fallback` when the table has
-// no entry for it (100 for a read, 101 for a write, 1 for a start).
+// no entry for it (100 for a read, 101 for a write; for a start 1 on POSIX,
+// the code itself on Windows, whose codes go on from DOS's).
 int DosError(int code, int fallback);
 
 }  // namespace platform

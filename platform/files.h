@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "common/text.h"
 #include "common/text_file.h"
@@ -22,7 +23,7 @@ class InputFile final : public ByteSource {
   int Close();
 
  private:
-  int handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
 };
 
 // The character that joins a directory and a name in a path.
@@ -61,7 +62,7 @@ class ReplacementFile {
  private:
   void Abandon();
 
-  int handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
   bool direct_ = false;
   PathText target_;
   PathText temporary_;

@@ -78,7 +78,7 @@ int CurrentDirectory(PathText& directory) {
 }
 
 InputFile::~InputFile() {
-  if (handle_ >= 0) close(handle_);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
 int InputFile::Open(const char* path) {
@@ -99,7 +99,7 @@ int InputFile::Open(const char* path) {
 int InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
   got = 0;
   for (;;) {
-    ssize_t count = read(handle_, buffer, capacity);
+    ssize_t count = read(static_cast<int>(handle_), buffer, capacity);
     if (count >= 0) {
       got = static_cast<std::size_t>(count);
       return 0;
@@ -109,7 +109,7 @@ int InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
 }
 
 int InputFile::Close() {
-  int fd = handle_;
+  int fd = static_cast<int>(handle_);
   handle_ = -1;
   return fd < 0 ? 0 : CloseChecked(fd, dos::kDiskReadError);
 }
@@ -163,7 +163,7 @@ int DeleteFile(const char* path) {
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
 void ReplacementFile::Abandon() {
-  if (handle_ >= 0) close(handle_);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
   handle_ = -1;
   if (!direct_ && !temporary_.Empty()) unlink(temporary_.CStr());
   temporary_.Clear();
@@ -225,10 +225,12 @@ int ReplacementFile::Create(const char* path) {
   return 0;
 }
 
-int ReplacementFile::Write(const char* data, std::size_t length) { return WriteAll(handle_, data, length); }
+int ReplacementFile::Write(const char* data, std::size_t length) {
+  return WriteAll(static_cast<int>(handle_), data, length);
+}
 
 int ReplacementFile::Commit() {
-  int fd = handle_;
+  int fd = static_cast<int>(handle_);
   handle_ = -1;
   // On the disk before the rename: not even a crash may leave an empty
   // board under the board's name.

@@ -3,6 +3,8 @@
 // and the programs that its holder starts do not inherit it.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 class DirectoryLock {
@@ -20,7 +22,7 @@ class DirectoryLock {
   int Acquire(const char* directory);
 
  private:
-  int handle_ = -1;
+  std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
 };
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 
 DirectoryLock::~DirectoryLock() {
   // Closing the descriptor releases the lock.
-  if (handle_ >= 0) close(handle_);
+  if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
 int DirectoryLock::Acquire(const char* directory) {

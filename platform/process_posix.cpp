@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "common/text.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 
@@ -15,13 +17,22 @@ namespace {
 constexpr int kOtherStartFailure = 1;
 }  // namespace
 
-int RunProgram(const char* path, const char* const* arguments, int count) {
-  if (count < 0 || count > kMaxProgramArguments) return kOtherStartFailure;
-  char* argv[kMaxProgramArguments + 2];
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form) {
   // posix_spawn takes char* const[] for C's sake; it does not write them.
-  argv[0] = const_cast<char*>(path);
-  for (int i = 0; i < count; ++i) argv[i + 1] = const_cast<char*>(arguments[i]);
-  argv[count + 1] = nullptr;
+  char* argv[sizeof CommandWords::words / sizeof(char*) + 2];
+  int count = 0;
+  argv[count++] = const_cast<char*>(path);
+  PathText argument;
+  CommandWords words;
+  if (form == Tail::kOneArgument) {
+    if (tailLength > PathText::kCapacity) return kOtherStartFailure;
+    argument.Append(tail, tailLength);
+    argv[count++] = const_cast<char*>(argument.CStr());
+  } else {
+    SplitCommandTail(tail, tailLength, words);
+    for (int i = 0; i < words.count; ++i) argv[count++] = const_cast<char*>(words.words[i]);
+  }
+  argv[count] = nullptr;
 
   // Whatever the launcher inherited (an ignored SIGINT from cron or nohup, a
   // blocked signal), the started program gets the system's defaults. glibc

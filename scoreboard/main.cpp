@@ -1,6 +1,7 @@
 // rankvold: turns a game's host logs into the framed scoreboard file.
 #include "common/standard_options.h"
 #include "common/version.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/host_logs.h"
@@ -40,6 +41,7 @@ int WriteVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ReadProgramArguments(argc, argv);
   platform::SetUpConsole();
   // Asked for by the user, answered before the start-up lines: a version
   // is all that --version prints.

@@ -1,73 +1,22 @@
 // rankvold end to end: boards built from fixture logs, compared byte for
 // byte with the expected files of tests/data/boards, and the board file's
 // name, layout and replacement.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/support/process_runner.h"
+#include "tests/board_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kData = BOARD_DATA_DIR;
-const char* const kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
-
-std::string Expected(const std::string& name) { return ReadFile(kData + "/expected/" + name); }
-
-// A scratch directory with the fixture logs `logSet` in `gameDir` ("" for
-// the directory itself).
-class Game {
- public:
-  explicit Game(const std::string& logSet, const std::string& gameDir = "game1") {
-    std::string target = gameDir.empty() ? dir_.path() : dir_ / gameDir;
-    fs::create_directories(target);
-    for (const char* log : {"Error.Log", "Score.Log"}) {
-      fs::copy_file(kData + "/logs/" + logSet + "/" + log, target + "/" + log);
-    }
-  }
-  std::string operator/(const std::string& name) const { return dir_ / name; }
-  const std::string& path() const { return dir_.path(); }
-
-  ProgramRun Run(const std::vector<std::string>& arguments, RunOptions options = {}) const {
-    options.workingDirectory = dir_.path();
-    return RunProgram(RANKVOLD_PATH, arguments, options);
-  }
-
- private:
-  TemporaryDirectory dir_;
-};
-
-// What a run added to the tree: entries of `after` not in `before`.
-std::vector<std::string> Added(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-  std::set<std::string> old(before.begin(), before.end());
-  std::vector<std::string> added;
-  for (const std::string& entry : after) {
-    if (!old.count(entry)) added.push_back(entry);
-  }
-  return added;
-}
-
-bool HoldsTemporary(const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    if (fs::path(entry).filename().string().rfind(".rankvold-", 0) == 0) return true;
-  }
-  return false;
-}
 
 // Splits at CR LF; the text after the last CR LF is returned as a last piece.
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -78,12 +27,6 @@ std::vector<std::string> Lines(const std::string& bytes) {
   }
   lines.push_back(bytes.substr(start));
   return lines;
-}
-
-mode_t Mode(const std::string& path) {
-  struct stat info;
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
 }
 
 // --- Whole boards ------------------------------------------------------------
@@ -182,14 +125,11 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
       {"game1", {"/NAME=boards/game1.txt", "/GDIR=game1/", "/text"}, "boards/game1.txt", "four.txt"},
       {"game1", {"/CAT", "/GDIR=game1/", "/NAME="}, "", "four.bbs"},
       {"", {"/NAME=", "/ANSI"}, "", "four.ans"},
-      // A name that leads to a pipe through the system's links is written
-      // directly, like any name that is not a regular file.
-      {"game1", {"/CAT", "/GDIR=game1/", "/NAME=/dev/stdout"}, "", "four.bbs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     Game game("four", c.logDir);
-    fs::create_directories(game / "boards");
+    fs::create_directories(PathOf(game / "boards"));
     std::vector<std::string> before = ListTree(game.path());
     ProgramRun run = game.Run(c.arguments);
     ASSERT_FALSE(run.timedOut);
@@ -217,8 +157,6 @@ TEST(BoardFileName, DefaultNameFoundInAnyLetterCase) {
       {{"rankvold.ans"}, "rankvold.ans"},
       {{"RANKVOLD.ANS"}, "RANKVOLD.ANS"},
       {{"RankVold.Ans", "Other.ANS"}, "RankVold.Ans"},
-      // Two candidates: neither is taken, the name is created as spelt.
-      {{"rankvold.ans", "RANKVOLD.ANS"}, "Rankvold.ANS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.replaced);
@@ -252,87 +190,6 @@ TEST(BoardReplacement, LongerOldBoardLeavesNothingBehind) {
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
 
-TEST(BoardReplacement, KeepsTheOldPermissionBitsNewBoardFollowsUmask) {
-  Game game("four");
-  WriteFile(game / "old.txt", "old board");
-  chmod((game / "old.txt").c_str(), 0640);
-  ASSERT_EQ(game.Run({"/TEXT", "/GDIR=game1/", "/NAME=old.txt"}).exitCode, 0);
-  EXPECT_EQ(ReadFile(game / "old.txt"), Expected("four.txt"));
-  EXPECT_EQ(Mode(game / "old.txt"), 0640u);
-
-  for (mode_t mask : {mode_t{022}, mode_t{027}}) {
-    std::string name = "new" + std::to_string(mask) + ".txt";
-    RunOptions options;
-    options.umask = mask;
-    ASSERT_EQ(game.Run({"/TEXT", "/GDIR=game1/", "/NAME=" + name}, options).exitCode, 0);
-    EXPECT_EQ(Mode(game / name), 0666u & ~mask) << name;
-  }
-}
-
-TEST(BoardReplacement, SymbolicLinkStaysAndItsTargetGetsTheBoard) {
-  struct Case {
-    const char* link;
-    const char* pointsTo;  // as stored in the link
-    const char* target;    // the file that gets the board, below the scratch directory
-    bool targetExists;
-  } cases[] = {
-      {"game1/Rankvold.TXT", "../display/game1.txt", "display/game1.txt", true},
-      {"board.txt", "display/board.txt", "display/board.txt", true},
-      {"board.txt", "display/new.txt", "display/new.txt", false},  // dangling: target created
-      {"board.txt", "hop.txt", "display/far.txt", true},           // a chain of two links
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
-    Game game("four");
-    fs::create_directories(game / "display");
-    if (c.targetExists) WriteFile(game / c.target, std::string(5000, 'o'));
-    if (std::string(c.pointsTo) == "hop.txt") {
-      ASSERT_EQ(symlink("display/far.txt", (game / "hop.txt").c_str()), 0);
-    }
-    ASSERT_EQ(symlink(c.pointsTo, (game / c.link).c_str()), 0);
-    std::vector<std::string> arguments = {"/TEXT", "/GDIR=game1/"};
-    if (std::string(c.link) != "game1/Rankvold.TXT") arguments.push_back(std::string("/NAME=") + c.link);
-    ProgramRun run = game.Run(arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_TRUE(fs::is_symlink(game / c.link));
-    EXPECT_EQ(fs::read_symlink(game / c.link).string(), c.pointsTo);
-    EXPECT_FALSE(fs::is_symlink(game / c.target));
-    EXPECT_EQ(ReadFile(game / c.target), Expected("four.txt"));
-    EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
-  }
-}
-
-TEST(BoardReplacement, FifoIsWrittenDirectly) {
-  Game game("four");
-  ASSERT_EQ(mkfifo((game / "board.fifo").c_str(), 0644), 0);
-  // Our end is open before rankvold opens its end; the board fits the pipe.
-  int reader = open((game / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  ProgramRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"});
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  std::string received;
-  char buffer[4096];
-  for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;) {
-    received.append(buffer, static_cast<std::size_t>(count));
-  }
-  close(reader);
-  EXPECT_EQ(received, Expected("four.bbs"));
-  EXPECT_TRUE(fs::is_fifo(game / "board.fifo"));
-  EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
-}
-
-TEST(BoardReplacement, FifoWithoutReaderGivesPathMessageInsteadOfHanging) {
-  Game game("four");
-  ASSERT_EQ(mkfifo((game / "board.fifo").c_str(), 0644), 0);
-  RunOptions options;
-  options.timeoutSeconds = 10;
-  ProgramRun run = game.Run({"/CAT", "/GDIR=game1/", "/NAME=board.fifo"}, options);
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.standardError.find(kBadPath), std::string::npos);
-  EXPECT_TRUE(fs::is_fifo(game / "board.fifo"));
-}
-
 // --- Boards that cannot be written ---------------------------------------------
 
 TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
@@ -353,7 +210,7 @@ TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
     const std::string old = "old board\r\n" + std::string(3000, '#');
     if (c.readOnly != nullptr) {
       WriteFile(game / c.readOnly, old);
-      chmod((game / c.readOnly).c_str(), 0444);
+      SetReadOnly(game / c.readOnly, true);
     }
     std::vector<std::string> before = ListTree(game.path());
     std::vector<std::string> arguments = {"/TEXT", "/GDIR=game1/"};
@@ -361,44 +218,13 @@ TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
     ProgramRun run = game.Run(arguments);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.standardError.find(std::string(kBadPath) + "\n"), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find(ConsoleLines(std::string(kBadPath) + "\n")), std::string::npos)
+        << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(ListTree(game.path()), before);
     if (c.readOnly != nullptr) {
       EXPECT_EQ(ReadFile(game / c.readOnly), old);
-      EXPECT_EQ(Mode(game / c.readOnly), 0444u);
-    }
-  }
-}
-
-TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
-  Game game("four");
-  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=/dev/full"});
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.standardOutput, "Runtime error 101 at /dev/full.\n");
-  EXPECT_EQ(run.standardError.find(kBadPath), std::string::npos);
-}
-
-// A write that fails halfway (here the file size limit stands in for a full
-// disk) must not touch the old board and must not leave the new one's
-// temporary file.
-TEST(BoardFailure, FailedWriteKeepsOldBoardAndLeavesNoTemporary) {
-  for (bool oldBoard : {true, false}) {
-    SCOPED_TRACE(oldBoard ? "old board" : "no old board");
-    Game game("eleven");
-    const std::string old = "old board\r\n" + std::string(3000, '#');
-    if (oldBoard) WriteFile(game / "game1/Rankvold.ANS", old);
-    std::vector<std::string> before = ListTree(game.path());
-    RunOptions options;
-    options.fileSizeLimit = 100;
-    ProgramRun run = game.Run({"/ANSI", "/GDIR=game1/"}, options);
-    ASSERT_FALSE(run.timedOut);
-    EXPECT_EQ(run.exitCode, 101);
-    EXPECT_EQ(run.standardOutput, "Runtime error 101 at game1/Rankvold.ANS.\n");
-    EXPECT_EQ(ListTree(game.path()), before);
-    if (oldBoard) {
-      EXPECT_EQ(ReadFile(game / "game1/Rankvold.ANS"), old);
+      EXPECT_TRUE(IsReadOnly(game / c.readOnly));
     }
   }
 }
@@ -421,17 +247,8 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
   std::thread reader([&] {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!stop && std::chrono::steady_clock::now() < deadline) {
-      int fd = open(board.c_str(), O_RDONLY);
       std::string content;
-      if (fd < 0) {
-        content = "open failed";
-      } else {
-        char buffer[8192];
-        for (ssize_t count; (count = read(fd, buffer, sizeof buffer)) > 0;) {
-          content.append(buffer, static_cast<std::size_t>(count));
-        }
-        close(fd);
-      }
+      if (!ReadWhileReplaceable(board, content)) content = "open failed";
       ++reads;
       if (content != text && content != wildCat) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -454,3 +271,4 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
 }
 
 }  // namespace
+

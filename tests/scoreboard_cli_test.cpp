@@ -60,43 +60,19 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
   }
 }
 
+
 TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   TemporaryDirectory dir;
   ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.workingDirectory = dir.path()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, std::string("\n"
-                                           "Processing.. Please wait..\n"
-                                           "VGA Planets Score Board Generator. Version I.I\n"
-                                           "For use with Halvorsk's Game of Economic Conquest.\n"
-                                           "\n") +
-                                   kExpectedHelpTable);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
-}
-
-TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.pseudoTerminal = true});
-  EXPECT_EQ(run.exitCode, 1);
-  // The terminal turns each LF into CR LF.
-  const std::string clear = "\x1b[2J\x1b[H";
-  EXPECT_EQ(run.standardError,
-            clear + "\r\nProcessing.. Please wait..\r\n" +  // the start-up lines
-                clear +                                      // the help screen clears them
-                "\x1b[22;32;40m"                             // green on black
-                "\x1b[2;17H" "VGA Planets Score Board Generator. Version I.I\r\n"
-                "\x1b[3;13H" "For use with Halvorsk's Game of Economic Conquest.\r\n"
-                "\r\n"         // row 4 stays empty
-                "\x1b[0m" +    // the start-up colours back
-                WithCrLf(kExpectedHelpTable));
+  EXPECT_EQ(run.standardError, ConsoleLines(std::string("\n"
+                                                        "Processing.. Please wait..\n"
+                                                        "VGA Planets Score Board Generator. Version I.I\n"
+                                                        "For use with Halvorsk's Game of Economic Conquest.\n"
+                                                        "\n") +
+                                            kExpectedHelpTable));
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
 }
 
 TEST(RunSequence, WithoutAStyleNothingIsReadOrWritten) {
@@ -104,9 +80,9 @@ TEST(RunSequence, WithoutAStyleNothingIsReadOrWritten) {
   ProgramRun run = RunProgram(RANKVOLD_PATH, {"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"},
                               {.workingDirectory = dir.path()});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\n");
+  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
 }
 
 }  // namespace

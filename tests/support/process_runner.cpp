@@ -1,167 +1,57 @@
 #include "tests/support/process_runner.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-namespace {
+namespace fs = std::filesystem;
 
-// Reads what is there; false once the writer side is closed (a
-// pseudo-terminal reports EIO once the child is gone).
-bool Drain(int fd, std::string& into) {
-  char buffer[4096];
-  ssize_t count = read(fd, buffer, sizeof buffer);
-  if (count > 0) {
-    into.append(buffer, static_cast<std::size_t>(count));
-    return true;
-  }
-  return count < 0 && (errno == EINTR || errno == EAGAIN);
-}
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-}  // namespace
-
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const RunOptions& options) {
-  // Everything the child needs is prepared before the fork: between fork
-  // and exec it may only make async-signal-safe calls, since the test may
-  // have threads of its own.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-  if (options.closedStandardOutput) {
-    close(out[0]);
-    out[0] = -1;
-  }
-  if (options.pseudoTerminal) {
-    if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-    fcntl(err[0], F_SETFD, FD_CLOEXEC);
-    fcntl(err[1], F_SETFD, FD_CLOEXEC);
-  } else if (pipe2(err, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe");
-  }
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork");
-  if (child == 0) {
-    if (directory != nullptr && chdir(directory) != 0) _exit(126);
-    umask(options.umask);
-    if (options.userId >= 0) {
-      gid_t group = static_cast<gid_t>(options.userId);
-      if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(options.userId)) != 0) {
-        _exit(126);
-      }
-    }
-    if (options.fileSizeLimit >= 0) {
-      struct sigaction ignore = {};
-      ignore.sa_handler = SIG_IGN;
-      sigaction(SIGXFSZ, &ignore, nullptr);
-      struct rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
-                             static_cast<rlim_t>(options.fileSizeLimit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    }
-    int input = open("/dev/null", O_RDONLY);
-    if (input < 0 || dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-
-  ProgramRun run;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  auto timeLeft = [&deadline] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-        .count();
-  };
-  int status = 0;
-  bool reaped = false;
-  struct rusage usage = {};
-  bool outOpen = out[0] >= 0;
-  bool errOpen = true;
-  while (outOpen || errOpen) {
-    long left = timeLeft();
-    if (left <= 0) {
-      run.timedOut = true;
-      break;
-    }
-    pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-    int ready = poll(fds, 2, static_cast<int>(std::min(left, 50L)));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0) {
-      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) outOpen = Drain(out[0], run.standardOutput);
-      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) errOpen = Drain(err[0], run.standardError);
-    }
-    // A pseudo-terminal stays open while anything holds it; once the child
-    // has ended, take what is left and stop.
-    if (options.pseudoTerminal && !reaped && wait4(child, &status, WNOHANG, &usage) == child) {
-      reaped = true;
-      pollfd last = {err[0], POLLIN, 0};
-      while (errOpen && poll(&last, 1, 50) > 0) errOpen = Drain(err[0], run.standardError);
-      errOpen = false;
-    }
-  }
-  if (out[0] >= 0) close(out[0]);
-  close(err[0]);
-
-  // The pipes are closed by the child's exit; give it the rest of the time
-  // to be reaped, then kill it.
-  while (!reaped) {
-    pid_t done = wait4(child, &status, WNOHANG, &usage);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) throw std::runtime_error("wait4");
-    if (run.timedOut || timeLeft() <= 0) {
-      run.timedOut = true;
-      kill(child, SIGKILL);
-      wait4(child, &status, 0, &usage);
-      break;
-    }
-    usleep(1000);
-  }
-  if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.exitCode = 128 + WTERMSIG(status);
-  run.peakMemoryKilobytes = usage.ru_maxrss;
-  return run;
+std::string Utf8Of(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rankvold-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  static std::atomic<unsigned> made{0};
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::ostringstream name;
+    name << "rankvold-test-" << std::hex << stamp << '-' << made++;
+    fs::path candidate = fs::temp_directory_path() / name.str();
+    if (fs::create_directory(candidate)) {
+      path_ = Utf8Of(candidate);
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary directory");
 }
 
-TemporaryDirectory::~TemporaryDirectory() {
+TemporaryDirectory::~TemporaryDirectory() { RemoveTree(path_); }
+
+void RemoveTree(const std::string& path) {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  for (auto it = fs::recursive_directory_iterator(PathOf(path), ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (it->symlink_status(ignored).type() == fs::file_type::regular) {
+      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(PathOf(path), ignored);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(PathOf(path), std::ios::binary);
   if (!file) throw std::runtime_error("cannot read " + path);
   std::ostringstream content;
   content << file.rdbuf();
@@ -169,15 +59,26 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(PathOf(path), ignored));
 }
 
 std::vector<std::string> ListTree(const std::string& directory) {
   std::vector<std::string> entries;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    entries.push_back(std::filesystem::relative(entry.path(), directory).string());
+  for (const auto& entry : fs::recursive_directory_iterator(PathOf(directory))) {
+    std::u8string relative = fs::relative(entry.path(), PathOf(directory)).generic_u8string();
+    entries.emplace_back(relative.begin(), relative.end());
   }
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(PathOf(path), kWrite, readOnly ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+bool IsReadOnly(const std::string& path) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (fs::status(PathOf(path)).permissions() & kWrite) == fs::perms::none;
 }

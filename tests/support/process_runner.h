@@ -1,26 +1,27 @@
 // Helpers of the end-to-end tests: run a built program in a directory of
 // its own with a time limit, capturing what it writes, and a temporary
-// directory that cleans up after itself.
+// directory that cleans up after itself. Paths are UTF-8 strings on every
+// system.
 #pragma once
 
-#include <sys/types.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
 struct ProgramRun {
-  int exitCode = -1;  // 128 + signal number when it was killed by a signal
+  int exitCode = -1;  // POSIX: 128 + signal number when it was killed by a signal
   bool timedOut = false;
   std::string standardOutput;
   std::string standardError;
-  long peakMemoryKilobytes = 0;  // the child's peak resident set
+  long peakMemoryKilobytes = 0;  // POSIX: the child's peak resident set
 };
 
 struct RunOptions {
   std::string workingDirectory;  // empty: the test's own
-  bool pseudoTerminal = false;   // standard error on a pseudo-terminal
   int timeoutSeconds = 20;
-  mode_t umask = 022;
+  // POSIX only; asking for them elsewhere fails the run.
+  bool pseudoTerminal = false;  // standard error on a pseudo-terminal
+  int umask = 022;
   // When not negative, the largest file the child may write (RLIMIT_FSIZE),
   // with SIGXFSZ ignored, so that a longer write fails as on a full disk.
   long long fileSizeLimit = -1;
@@ -32,10 +33,20 @@ struct RunOptions {
 };
 
 // Starts `program` with `arguments` (program name excluded), standard input
-// from /dev/null, and waits for it at most the time limit; a child still
-// running then is killed and the run reports timedOut.
+// from the null device, and waits for it at most the time limit; a child
+// still running then is killed and the run reports timedOut. On Windows
+// each argument reaches the program as one, quoted as the C run-time reads
+// it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
+
+// `text` with each LF as the system's console lines end: LF on POSIX, CR LF
+// on Windows.
+std::string ConsoleLines(const std::string& text);
+
+// A UTF-8 path as the library's path type.
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
 
 class TemporaryDirectory {
  public:
@@ -50,8 +61,19 @@ class TemporaryDirectory {
   std::string path_;
 };
 
+// Deletes a tree, read-only files in it too.
+void RemoveTree(const std::string& path);
+
 void WriteFile(const std::string& path, const std::string& bytes);
+// Reads the whole file as a program that shows it while it may be replaced
+// (on Windows, sharing its delete); false when it cannot be opened.
+bool ReadWhileReplaceable(const std::string& path, std::string& content);
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);  // without following a last symlink
-// Every entry below `directory`, as paths relative to it, sorted.
+// Every entry below `directory`, as paths relative to it with "/" between
+// their parts, sorted.
 std::vector<std::string> ListTree(const std::string& directory);
+// Takes the write permission away (POSIX: every write bit; Windows: the
+// read-only attribute) or gives it back.
+void SetReadOnly(const std::string& path, bool readOnly);
+bool IsReadOnly(const std::string& path);

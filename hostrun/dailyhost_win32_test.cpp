@@ -1,0 +1,130 @@
+// dailyhost on Windows: the command lines the programs get, paths in any
+// characters, the root of a drive, the lock under another spelling of the
+// directory, and the error mode of the started programs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hostrun/launcher_fixture.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+// The computer player's tail is its command line as it stands, cut to 126
+// characters; the host's directory is one argument, quoted when it holds a
+// blank. Each program's path is quoted as the run-time's rule for program
+// names needs it.
+TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
+  struct Case {
+    const char* doorName;
+    std::string configLine;
+    std::string computerPlayerTail;
+  } cases[] = {
+      {"door", "1 BOTS.CFG", "1 BOTS.CFG"},
+      {"door", "", ""},
+      {"door", "  \"quoted words\"\tand\\ back\\\\slashes \"", "  \"quoted words\"\tand\\ back\\\\slashes \""},
+      {"door", std::string(130, 'x'), std::string(126, 'x')},
+      {"night door", "A B", "A B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doorName + (" " + c.configLine));
+    Door door(c.doorName);
+    door.FakePrograms();
+    door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+    door.Write("KTDPGFS.DAT", Lines({c.configLine}));
+    door.Write("GAMENAME.CFG", Lines({"1111111"}));
+    ASSERT_EQ(door.Run().exitCode, 0);
+    bool blank = std::string(c.doorName).find(' ') != std::string::npos;
+    auto quoted = [blank](const std::string& path) { return blank ? "\"" + path + "\"" : path; };
+    EXPECT_EQ(ReadFile(door.Outside("commandlines.log")),
+              quoted(door.In("CPLAYER.EXE")) + " " + c.computerPlayerTail + "\n" +
+                  quoted(door.In("HOST.EXE")) + " " + quoted(door.In("GAME1")) + "\n");
+  }
+}
+
+// Paths are UTF-8 inside the launcher and UTF-16 at the system: a door
+// whose name the ANSI code page cannot spell works as any other.
+TEST(DailyHostOnWindows, DoorNamedInAnyCharacters) {
+  ExpectRunToday(
+      [](Door& door, int) {
+        door.FakePrograms();
+        door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+        door.Write("KTDPGFS.DAT", Lines({"A"}));
+        door.Write("GAMENAME.CFG", Lines({"1111111"}));
+        return Observed{0, "", "", door.ComputerPlayerStart({"A"}) + door.HostStart(1), false};
+      },
+      "T\xc3\xbcr \xce\xbd\xcf\x8d\xcf\x87\xcf\x84\xce\xb1 \xe5\xa4\x9c");
+}
+
+// At the root of a drive the current directory ends in its backslash, and
+// every name formed from it holds two in a row. The drive is one whose root
+// the test may fill: DAILYHOST_TEST_DRIVE names it ("R:").
+TEST(DailyHostOnWindows, AtTheRootOfADriveNamesHoldTwoBackslashes) {
+  const char* drive = std::getenv("DAILYHOST_TEST_DRIVE");
+  if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "DAILYHOST_TEST_DRIVE names no scratch drive";
+  std::string root = std::string(drive) + "\\";
+  Door door("", root);
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"A"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  std::string doubled = root + "\\";
+  ExpectSame(door.Run(), {0, "", "",
+                          doubled + "CPLAYER.EXE in " + root + ": [A]\n" + doubled + "HOST.EXE in " + root +
+                              ": [" + doubled + "GAME1]\n",
+                          false});
+}
+
+std::string OtherLetterCase(const std::string& path) {
+  std::string other = path;
+  for (char& c : other) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return other;
+}
+
+TEST(DailyHostOnWindows, SecondLauncherUnderAnotherSpellingOfTheDirectoryStartsNothing) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"A"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+
+  Door::Launch first = door.Start();
+  for (int i = 0; i < 400 && !FileExists(door.Outside("host-started")); ++i) Sleep(25);
+  ASSERT_TRUE(FileExists(door.Outside("host-started")));
+  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
+  LaunchOptions elsewhere;
+  elsewhere.directory = OtherLetterCase(door.Dir());
+  ExpectSame(door.Run(elsewhere), {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
+
+  WriteFile(door.Outside("release"), "\n");
+  ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
+}
+
+// Whatever error mode the launcher was given, as a scheduler may give one
+// that hides a crashed program's dialog, its programs start with the
+// system's default.
+TEST(DailyHostOnWindows, StartedProgramsGetTheDefaultErrorMode) {
+  Door door;
+  door.FakePrograms();
+  WriteFile(door.Outside("HOST.EXE.behaviour"), "probe probe\n");
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"/"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  LaunchOptions inherited;
+  inherited.errorMode = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  ExpectSame(door.Run(inherited), {0, "", "", door.HostStart(1), false});
+  EXPECT_EQ(ReadFile(door.Outside("probe")), "error mode 0\n");
+}
+
+}  // namespace

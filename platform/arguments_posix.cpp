@@ -1,0 +1,7 @@
+#include "platform/arguments.h"
+
+namespace platform {
+
+void ReadProgramArguments(int&, char**&) {}
+
+}  // namespace platform

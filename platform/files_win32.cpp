@@ -1,0 +1,225 @@
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include "common/number.h"
+#include "common/run_error.h"
+#include "platform/errors.h"
+#include "platform/win32_text.h"
+
+// windows.h makes DeleteFile a macro for DeleteFileA or DeleteFileW.
+#undef DeleteFile
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A reader that has the old file open without letting it be deleted, as
+// most programs open files, holds up its replacement until it closes it.
+constexpr int kReplaceAttempts = 100;
+constexpr DWORD kReplaceWaitMilliseconds = 50;
+
+int LastError(int fallback) { return DosError(static_cast<int>(GetLastError()), fallback); }
+
+// Where the last component starts: after the last backslash, slash or the
+// colon of a drive.
+std::size_t LastComponent(const PathText& path) {
+  std::size_t start = path.Length();
+  while (start > 0 && path[start - 1] != '\\' && path[start - 1] != '/' && path[start - 1] != ':') {
+    --start;
+  }
+  return start;
+}
+
+bool IsPlainName(const char* name) {
+  if (*name == '\0' || (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+    return false;
+  }
+  for (; *name != '\0'; ++name) {
+    if (*name == '*' || *name == '?') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char kPathSeparator = '\\';
+
+int CurrentDirectory(PathText& directory) {
+  wchar_t name[PathText::kCapacity + 1];
+  DWORD units = GetCurrentDirectoryW(PathText::kCapacity + 1, name);
+  if (units == 0) return LastError(dos::kPathNotFound);
+  // A larger count is the room that a longer name would need.
+  if (units > PathText::kCapacity) return dos::kPathNotFound;
+  if (!ToUtf8(name, static_cast<int>(units), directory)) return dos::kPathNotFound;
+  return 0;
+}
+
+InputFile::~InputFile() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+}
+
+int InputFile::Open(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return dos::kPathNotFound;
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory is refused with 5.
+  HANDLE file = CreateFileW(wide.data, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError(dos::kDiskReadError);
+  handle_ = FromHandle(file);
+  return 0;
+}
+
+int InputFile::Read(char* buffer, std::size_t capacity, std::size_t& got) {
+  got = 0;
+  DWORD chunk = capacity > 0x10000000 ? 0x10000000 : static_cast<DWORD>(capacity);
+  DWORD count = 0;
+  if (!ReadFile(AsHandle(handle_), buffer, chunk, &count, nullptr)) {
+    DWORD error = GetLastError();
+    // A pipe whose writer has gone has reached its end.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    return DosError(static_cast<int>(error), dos::kDiskReadError);
+  }
+  got = count;
+  return 0;
+}
+
+int InputFile::Close() {
+  HANDLE file = AsHandle(handle_);
+  if (handle_ == -1) return 0;
+  handle_ = -1;
+  return CloseHandle(file) ? 0 : LastError(dos::kDiskReadError);
+}
+
+// The system finds names in any letter case by itself; asking it for the
+// entry gives its name as spelt on the disk, so that a file replaced under
+// it keeps that name.
+PathText FindIgnoringCase(const PathText& path) {
+  std::size_t nameStart = LastComponent(path);
+  if (!IsPlainName(path.CStr() + nameStart)) return path;
+  WidePath wide;
+  if (!ToWide(path.CStr(), wide)) return path;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW(wide.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  FindClose(search);
+  PathText spelt;
+  if (!ToUtf8(entry.cFileName, lstrlenW(entry.cFileName), spelt)) return path;
+  if (spelt.Length() > PathText::kCapacity - nameStart) return path;
+  PathText found(path.Data(), nameStart);
+  found.Append(spelt);
+  return found;
+}
+
+// The read-only attribute refuses the delete with 5 by itself.
+int DeleteFile(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return dos::kPathNotFound;
+  if (!DeleteFileW(wide.data)) return LastError(dos::kAccessDenied);
+  return 0;
+}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+void ReplacementFile::Abandon() {
+  if (handle_ != -1) CloseHandle(AsHandle(handle_));
+  handle_ = -1;
+  WidePath wide;
+  if (!direct_ && !temporary_.Empty() && ToWide(temporary_.CStr(), wide)) DeleteFileW(wide.data);
+  temporary_.Clear();
+}
+
+int ReplacementFile::Create(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return dos::kPathNotFound;
+  // What the name leads to: a file, a device (NUL, CON, a pipe), or nothing
+  // yet. A read-only file or a directory refuses the open with 5, a
+  // directory in the path that does not exist with 3.
+  DWORD attributes = 0;
+  HANDLE probe = CreateFileW(wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    if (GetFileType(probe) != FILE_TYPE_DISK) {
+      handle_ = FromHandle(probe);
+      direct_ = true;
+      return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(probe, &info)) attributes = info.dwFileAttributes;
+    CloseHandle(probe);
+  } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+    // Open elsewhere without sharing writes: it may still be replaced.
+    attributes = GetFileAttributesW(wide.data);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError(dos::kPathNotFound);
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return LastError(dos::kPathNotFound);
+  }
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return dos::kAccessDenied;
+
+  target_ = path;
+  PathText directory(target_.Data(), LastComponent(target_));
+  // Room for the temporary file's name, which must not be cut.
+  if (directory.Length() > PathText::kCapacity - 32) return dos::kPathNotFound;
+  // The old file's attributes go to the new one; a new file gets the
+  // system's defaults.
+  DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_FILE_EXISTS;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+    temporary_ = directory;
+    temporary_.Append(".rankvold-").Append(NumberText(GetCurrentProcessId())).Append('-');
+    temporary_.Append(NumberText(attempt));
+    WidePath wideTemporary;
+    if (!ToWide(temporary_.CStr(), wideTemporary)) break;
+    file = CreateFileW(wideTemporary.data, GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      error = GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    temporary_.Clear();
+    return DosError(static_cast<int>(error), dos::kPathNotFound);
+  }
+  handle_ = FromHandle(file);
+  return 0;
+}
+
+int ReplacementFile::Write(const char* data, std::size_t length) {
+  return WriteAll(AsHandle(handle_), data, length);
+}
+
+int ReplacementFile::Commit() {
+  HANDLE file = AsHandle(handle_);
+  handle_ = -1;
+  // On the disk before the rename: not even a crash may leave an empty
+  // board under the board's name. A device or pipe is not flushed, which
+  // would wait for its reader.
+  int error = 0;
+  if (!direct_ && !FlushFileBuffers(file)) error = LastError(dos::kDiskWriteError);
+  if (!CloseHandle(file) && error == 0) error = LastError(dos::kDiskWriteError);
+  if (error == 0 && !direct_) {
+    WidePath from;
+    WidePath to;
+    if (!ToWide(temporary_.CStr(), from) || !ToWide(target_.CStr(), to)) error = dos::kPathNotFound;
+    for (int attempt = 1; error == 0; ++attempt) {
+      if (MoveFileExW(from.data, to.data, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+      DWORD failure = GetLastError();
+      bool heldOpen = failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION;
+      if (!heldOpen || attempt == kReplaceAttempts) {
+        error = DosError(static_cast<int>(failure), dos::kDiskWriteError);
+      } else {
+        Sleep(kReplaceWaitMilliseconds);
+      }
+    }
+  }
+  if (error == 0) temporary_.Clear();
+  Abandon();
+  return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "common/run_error.h"
+#include "common/text.h"
+#include "platform/command_line.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/win32_text.h"
+
+namespace platform {
+
+namespace {
+
+using WideCommandLine = WideText<2 * PathText::kCapacity + 2>;
+
+bool Append(WideCommandLine& line, const WidePath& part) {
+  if (part.length > static_cast<int>(sizeof line.data / sizeof line.data[0]) - 1 - line.length) return false;
+  std::memcpy(line.data + line.length, part.data, static_cast<std::size_t>(part.length) * sizeof(wchar_t));
+  line.length += part.length;
+  line.data[line.length] = L'\0';
+  return true;
+}
+
+// The program's path, a blank and the tail: the host's directory quoted as
+// one argument by the C run-time's rules, the computer player's command
+// tail as it stands (a NUL, which no command line can hold, as a blank).
+bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail, std::size_t tailLength,
+                      Tail form, WideCommandLine& line) {
+  PathText name;
+  PathText rest;
+  if (!AppendProgramName(name, path, pathLength)) return false;
+  name.Append(' ');
+  if (form == Tail::kOneArgument) {
+    if (!AppendQuotedArgument(rest, tail, tailLength)) return false;
+  } else {
+    if (tailLength > PathText::kCapacity) return false;
+    for (std::size_t i = 0; i < tailLength; ++i) rest.Append(tail[i] == '\0' ? ' ' : tail[i]);
+  }
+  WidePath wideName;
+  WidePath wideRest;
+  // Converted apart: a path from the system is UTF-8, a tail from a door's
+  // file may be in the ANSI code page.
+  if (!ToWide(name.Data(), name.Length(), wideName) || !ToWide(rest.Data(), rest.Length(), wideRest)) {
+    return false;
+  }
+  return Append(line, wideName) && Append(line, wideRest);
+}
+
+}  // namespace
+
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form) {
+  std::size_t pathLength = std::strlen(path);
+  WidePath application;
+  WideCommandLine commandLine;
+  if (!ToWide(path, pathLength, application) ||
+      !BuildCommandLine(path, pathLength, tail, tailLength, form, commandLine)) {
+    return dos::kPathNotFound;
+  }
+  // A directory is no program that may be run, as on DOS and POSIX.
+  DWORD attributes = GetFileAttributesW(application.data);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return dos::kAccessDenied;
+  }
+
+  // The program inherits the environment, the current directory and the
+  // standard handles (none of the launcher's own handles is inheritable),
+  // and starts with the system's default error mode, whatever the
+  // launcher's was.
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(application.data, commandLine.data, nullptr, nullptr, TRUE, CREATE_DEFAULT_ERROR_MODE,
+                      nullptr, nullptr, &startup, &process)) {
+    // The Win32 codes of a failed start are DOS's own numbers.
+    int code = static_cast<int>(GetLastError());
+    return DosError(code, code);
+  }
+  CloseHandle(process.hThread);
+  // The program's exit code is its own matter; only its end counts.
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#!/bin/bash
+# Builds the Windows programs (rankvold.exe, dailyhost.exe) with Debian's
+# mingw-w64 cross compiler and runs the whole test suite on them under Wine.
+#   scripts/test-windows.sh            # in build-windows/
+#   scripts/test-windows.sh --install  # first installs what it needs (root, apt)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--install" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # wine64 alone: the programs and tests are 64-bit, no i386 architecture.
+  apt-get install -y -qq --no-install-recommends \
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 >/dev/null
+elif [ -n "${1:-}" ]; then
+  echo "usage: $0 [--install]" >&2
+  exit 2
+fi
+
+dir=build-windows
+rm -rf "$dir"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake --build "$dir"
+
+# A Wine prefix of its own, set up before any test runs: a Wine server that
+# stays up (no test waits for it to start), and the prefix booted once, so
+# that the services Wine starts on its first run do not hold a test's
+# pipes open. No Mono or Gecko prompts, no debug output.
+scratch=$(mktemp -d)
+export WINEPREFIX="$scratch/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+finish() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap finish EXIT
+mkdir -p "$WINEPREFIX"
+wineserver -p
+timeout 300 wineboot -i >/dev/null 2>&1
+
+# A drive whose root the launcher's tests may fill: R: is an empty directory.
+mkdir "$scratch/drive"
+ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/r:"
+
+# Every test has its own time limit; --timeout bounds those that set none.
+DAILYHOST_TEST_DRIVE=R: ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300

@@ -1,0 +1,98 @@
+// The board file on Windows: devices written directly, attributes kept, and
+// a board that a reader holds open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/board_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(PathOf(path).c_str()); }
+
+TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
+  for (const char* name : {"NUL", "nul"}) {
+    SCOPED_TRACE(name);
+    Game game("four");
+    std::vector<std::string> before = ListTree(game.path());
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + name});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(ListTree(game.path()), before);
+  }
+}
+
+// Wine shows the host's /dev/full as a device that is always full.
+TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
+  const std::string full = "Z:\\dev\\full";
+  HANDLE device = CreateFileW(PathOf(full).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no full device at " << full;
+  CloseHandle(device);
+  Game game("four");
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=" + full});
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at " + full + ".\r\n");
+}
+
+TEST(BoardReplacement, KeepsTheOldAttributes) {
+  Game game("four");
+  const std::string board = game / "game1/Rankvold.TXT";
+  WriteFile(board, "old board");
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+  ASSERT_TRUE(SetFileAttributesW(PathOf(board).c_str(), kept));
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadFile(board), Expected("four.txt"));
+  EXPECT_EQ(Attributes(board) & (kept | FILE_ATTRIBUTE_READONLY), kept);
+  EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
+}
+
+// Opened as most programs open a file to read it: the file may not be
+// deleted, nor replaced, while it is open.
+HANDLE OpenAsAReader(const std::string& path) {
+  return CreateFileW(PathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(BoardReplacement, WaitsForAReaderThatHoldsTheOldBoardOpen) {
+  Game game("four");
+  const std::string board = game / "game1/Rankvold.TXT";
+  WriteFile(board, "old board");
+  HANDLE reader = OpenAsAReader(board);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread closer([reader] {
+    Sleep(1000);
+    CloseHandle(reader);
+  });
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  closer.join();
+  EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+  EXPECT_EQ(ReadFile(board), Expected("four.txt"));
+  EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
+}
+
+TEST(BoardFailure, AReaderThatDoesNotLetGoKeepsTheOldBoardAndNoTemporary) {
+  Game game("four");
+  const std::string board = game / "game1/Rankvold.TXT";
+  WriteFile(board, "old board");
+  HANDLE reader = OpenAsAReader(board);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  CloseHandle(reader);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_EQ(run.standardOutput, "Runtime error 005 at game1/Rankvold.TXT.\r\n");
+  EXPECT_EQ(ReadFile(board), "old board");
+  EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
+}
+
+}  // namespace
