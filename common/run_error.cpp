@@ -11,7 +11,7 @@ Outcome Outcome::Message(int exitCode, const char* line1, const char* line2) {
   return outcome;
 }
 
-Outcome Outcome::RuntimeError(int number, const LineText& where) {
+Outcome Outcome::RuntimeError(int number, const PathText& where) {
   Outcome outcome;
   outcome.kind_ = Kind::kRuntimeError;
   outcome.exitCode_ = number;
@@ -19,8 +19,8 @@ Outcome Outcome::RuntimeError(int number, const LineText& where) {
   return outcome;
 }
 
-LineText RuntimeErrorReport(const Outcome& outcome) {
-  LineText report("Runtime error ");
+ReportText RuntimeErrorReport(const Outcome& outcome) {
+  ReportText report("Runtime error ");
   int number = outcome.ExitCode();
   if (number >= 0 && number < 100) report.Append('0');
   if (number >= 0 && number < 10) report.Append('0');

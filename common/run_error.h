@@ -28,22 +28,23 @@ class Outcome {
   // outcome refers to rather than copies.
   static Outcome Message(int exitCode, const char* line1, const char* line2 = nullptr);
   // Ends the run with "Runtime error NNN at WHERE." on standard output.
-  static Outcome RuntimeError(int number, const LineText& where);
+  static Outcome RuntimeError(int number, const PathText& where);
 
   bool IsOk() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }
   int ExitCode() const { return exitCode_; }
   int LineCount() const { return lineCount_; }
   const char* Line(int i) const { return lines_[i]; }
-  const LineText& Where() const { return where_; }
+  const PathText& Where() const { return where_; }
 
  private:
   Kind kind_ = Kind::kOk;
   int exitCode_ = 0;
   int lineCount_ = 0;
   const char* lines_[2] = {nullptr, nullptr};
-  LineText where_;
+  PathText where_;  // a file's whole path, never cut
 };
 
 // "Runtime error " + three-digit number + " at " + where + "."
-LineText RuntimeErrorReport(const Outcome& outcome);
+using ReportText = Text<PathText::kCapacity + 32>;
+ReportText RuntimeErrorReport(const Outcome& outcome);

@@ -8,7 +8,7 @@ int EndRun(const Outcome& outcome) {
     for (int i = 0; i < outcome.LineCount(); ++i) WriteConsoleLine(outcome.Line(i));
   } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
     // Room for the line end even after a report of full length.
-    Text<LineText::kCapacity + 2> report(RuntimeErrorReport(outcome));
+    Text<ReportText::kCapacity + 2> report(RuntimeErrorReport(outcome));
     report.Append(kConsoleLineEnd);
     WriteStandardOutput(report.Data(), report.Length());
   }

@@ -57,7 +57,7 @@ Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& bo
   }
   int error = board.file.Write(bytes, size);
   if (error == 0) error = board.file.Commit();
-  if (error != 0) return Outcome::RuntimeError(error, LineText(board.name));
+  if (error != 0) return Outcome::RuntimeError(error, board.name);
   return Outcome::Ok();
 }
 

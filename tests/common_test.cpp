@@ -95,6 +95,10 @@ TEST(RuntimeErrorReport, ThreeDigitsAndLocation) {
             "Runtime error 002 at Score.Log line 4.");
   EXPECT_EQ(Str(RuntimeErrorReport(Outcome::RuntimeError(101, "Rankvold.ANS"))),
             "Runtime error 101 at Rankvold.ANS.");
+  // A long path is reported whole.
+  std::string path = "/srv/" + std::string(300, 'd') + "/Rankvold.ANS";
+  ReportText report = RuntimeErrorReport(Outcome::RuntimeError(101, PathText(path.c_str())));
+  EXPECT_EQ(std::string(report.Data(), report.Length()), "Runtime error 101 at " + path + ".");
 }
 
 // Reads all lines of `bytes` with at most `max` characters each until the
