@@ -16,8 +16,8 @@ int EndRun(const Outcome& outcome) {
 }
 
 int WriteOutputLine(const char* text, std::size_t length) {
-  Text<256> line(text, length < 255 ? length : 255);
-  line.Append('\n');
+  Text<257> line(text, length < 255 ? length : 255);
+  line.Append(kConsoleLineEnd);
   return WriteStandardOutput(line.Data(), line.Length());
 }
 

@@ -57,7 +57,7 @@ const std::string kExamples = EXAMPLES_DIR;
 // for rankvold, the sample door for dailyhost.
 void CopySample(const std::string& program, const std::string& dir) {
   std::string sample = program == RANKVOLD_PATH ? kExamples + "/game1" : kExamples + "/door";
-  fs::copy(sample, dir, fs::copy_options::recursive);
+  fs::copy(PathOf(sample), PathOf(dir), fs::copy_options::recursive);
 }
 
 // Every file below `dir` with its bytes, to see that nothing changed.
@@ -65,7 +65,7 @@ std::vector<std::string> Snapshot(const std::string& dir) {
   std::vector<std::string> snapshot;
   for (const std::string& entry : ListTree(dir)) {
     std::string path = dir + "/" + entry;
-    snapshot.push_back(entry + (fs::is_regular_file(path) ? ": " + ReadFile(path) : ""));
+    snapshot.push_back(entry + (fs::is_regular_file(PathOf(path)) ? ": " + ReadFile(path) : ""));
   }
   return snapshot;
 }
@@ -97,6 +97,7 @@ TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
       {DAILYHOST_PATH, {"--version", "tonight"}, dailyhostVersion},
   };
   for (const OptionCase& c : cases) {
+    if (c.terminal && !PseudoTerminalsAvailable()) continue;
     std::string label = fs::path(c.program).filename().string();
     for (const std::string& argument : c.arguments) label += " " + argument;
     if (c.terminal) label += " (console on a terminal)";
@@ -108,28 +109,22 @@ TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
     ProgramRun run =
         RunProgram(c.program, c.arguments, {.workingDirectory = dir, .pseudoTerminal = c.terminal});
     EXPECT_EQ(run.exitCode, 0) << label;
-    EXPECT_EQ(run.standardOutput, c.output) << label;
+    EXPECT_EQ(run.standardOutput, ConsoleLines(c.output)) << label;
     EXPECT_EQ(run.standardError, "") << label;
     EXPECT_EQ(Snapshot(dir), before) << label;
   }
 }
 
-TEST(StandardOptions, AFailedWriteGivesItsErrorNumber) {
-  for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
-    for (const char* option : {"--help", "--version"}) {
-      ProgramRun run =
-          RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option});
-      EXPECT_EQ(run.exitCode, 101) << program << " " << option;  // disk full
-      EXPECT_EQ(run.standardError, "") << program << " " << option;
-    }
-  }
-}
-
 // Only the exact spellings are the standard options: the rest stays what it
 // always was, an argument that is ignored.
+}  // namespace
+
+extern const std::vector<std::string> kLookalikes;
 const std::vector<std::string> kLookalikes = {"-h",   "--HELP", "--Help", "--help=yes", "help",
                                               "-V",   "-v",     "--vers", "--versions", "-help",
                                               "--", "---help"};
+
+namespace {
 
 TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
   TemporaryDirectory plain;
@@ -143,26 +138,9 @@ TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
   ProgramRun run = RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\n");
+  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
   ASSERT_EQ(expected.exitCode, 0);
   EXPECT_EQ(ReadFile(withLookalikes / "game/Rankvold.TXT"), ReadFile(plain / "game/Rankvold.TXT"));
-}
-
-TEST(StandardOptions, LookalikesLeaveTheNightsRunAsItWas) {
-  // One game due every day, host only, so that the run is the same on every
-  // weekday.
-  TemporaryDirectory door;
-  WriteFile(door / "KTDDOOR.CFG", "1996\r\nHKTD\r\n1\r\n");
-  WriteFile(door / "KTDPGFS.DAT", "GAME1 /\r\n");
-  WriteFile(door / "GAMENAME.CFG", "Cosmic Conquest 1111111\r\n");
-  WriteFile(door / "HOST.EXE", "#!/bin/sh\necho \"HOST.EXE $1\" >&2\n");
-  fs::permissions(door / "HOST.EXE", fs::perms::owner_exec, fs::perm_options::add);
-
-  ProgramRun run = RunProgram(DAILYHOST_PATH, kLookalikes, {.workingDirectory = door.path()});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "HOST.EXE " + fs::canonical(door.path()).string() + "/GAME1\n");
-  EXPECT_FALSE(FileExists(door / "KTDPGFS.DAT"));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ struct RunOptions {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
+// Whether RunOptions::pseudoTerminal can be asked for here.
+bool PseudoTerminalsAvailable();
+
 // `text` with each LF as the system's console lines end: LF on POSIX, CR LF
 // on Windows.
 std::string ConsoleLines(const std::string& text);

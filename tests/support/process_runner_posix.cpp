@@ -152,3 +152,5 @@ bool ReadWhileReplaceable(const std::string& path, std::string& content) {
   close(fd);
   return true;
 }
+
+bool PseudoTerminalsAvailable() { return true; }

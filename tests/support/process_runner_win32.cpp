@@ -154,3 +154,5 @@ bool ReadWhileReplaceable(const std::string& path, std::string& content) {
   CloseHandle(file);
   return true;
 }
+
+bool PseudoTerminalsAvailable() { return false; }

@@ -1,0 +1,45 @@
+// --help and --version where only POSIX can show them: a full standard
+// output, and a night's run whose host is a shell script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+
+extern const std::vector<std::string> kLookalikes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StandardOptions, AFailedWriteGivesItsErrorNumber) {
+  for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
+    for (const char* option : {"--help", "--version"}) {
+      ProgramRun run =
+          RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option});
+      EXPECT_EQ(run.exitCode, 101) << program << " " << option;  // disk full
+      EXPECT_EQ(run.standardError, "") << program << " " << option;
+    }
+  }
+}
+
+TEST(StandardOptions, LookalikesLeaveTheNightsRunAsItWas) {
+  // One game due every day, host only, so that the run is the same on every
+  // weekday.
+  TemporaryDirectory door;
+  WriteFile(door / "KTDDOOR.CFG", "1996\r\nHKTD\r\n1\r\n");
+  WriteFile(door / "KTDPGFS.DAT", "GAME1 /\r\n");
+  WriteFile(door / "GAMENAME.CFG", "Cosmic Conquest 1111111\r\n");
+  WriteFile(door / "HOST.EXE", "#!/bin/sh\necho \"HOST.EXE $1\" >&2\n");
+  fs::permissions(door / "HOST.EXE", fs::perms::owner_exec, fs::perm_options::add);
+
+  ProgramRun run = RunProgram(DAILYHOST_PATH, kLookalikes, {.workingDirectory = door.path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "HOST.EXE " + fs::canonical(door.path()).string() + "/GAME1\n");
+  EXPECT_FALSE(FileExists(door / "KTDPGFS.DAT"));
+}
+
+}  // namespace
