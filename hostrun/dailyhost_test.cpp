@@ -381,33 +381,6 @@ TEST(DailyHost, FindsNamesInAnyLetterCase) {
   EXPECT_FALSE(door.Exists("KtdPgfs.Dat"));
 }
 
-// Waits until `path` exists, at most `seconds`.
-bool AppearsWithin(const std::string& path, int seconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (FileExists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
-  Door door;
-  door.FakeProgram("CPLAYER.EXE");
-  // The first run's host holds it in the middle of its run until released
-  // (or 10 s have passed).
-  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"A"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
-
-  Door::Launch first = door.Start();
-  ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
-  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
-  ExpectSame(door.Run(), {1, kRunInProgress, "", firstStarts, true});
-
-  WriteFile(door.Outside("release"), "\n");
-  ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
-}
+TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) { ExpectSecondLauncherStartsNothing(); }
 
 }  // namespace

@@ -92,23 +92,11 @@ std::string OtherLetterCase(const std::string& path) {
 }
 
 TEST(DailyHostOnWindows, SecondLauncherUnderAnotherSpellingOfTheDirectoryStartsNothing) {
-  Door door;
-  door.FakeProgram("CPLAYER.EXE");
-  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"A"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
-
-  Door::Launch first = door.Start();
-  for (int i = 0; i < 400 && !FileExists(door.Outside("host-started")); ++i) Sleep(25);
-  ASSERT_TRUE(FileExists(door.Outside("host-started")));
-  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
-  LaunchOptions elsewhere;
-  elsewhere.directory = OtherLetterCase(door.Dir());
-  ExpectSame(door.Run(elsewhere), {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
-
-  WriteFile(door.Outside("release"), "\n");
-  ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
+  ExpectSecondLauncherStartsNothing([](const Door& door) {
+    LaunchOptions elsewhere;
+    elsewhere.directory = OtherLetterCase(door.Dir());
+    return elsewhere;
+  });
 }
 
 // Whatever error mode the launcher was given, as a scheduler may give one

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -83,3 +85,36 @@ std::string OnlyOn(int day, char due, char other) {
 }
 
 std::string AllBut(int day, char notDue) { return OnlyOn(day, notDue, '1'); }
+
+namespace {
+
+// Waits until `path` exists, at most `seconds`.
+bool AppearsWithin(const std::string& path, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (FileExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+void ExpectSecondLauncherStartsNothing(SecondLaunch second) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  // The first run's host holds it in the middle of its run until released
+  // (or 10 s have passed).
+  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
+  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
+  door.Write("KTDPGFS.DAT", Lines({"A"}));
+  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+
+  Door::Launch first = door.Start();
+  ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
+  std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
+  ExpectSame(door.Run(second != nullptr ? second(door) : LaunchOptions{}), {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
+
+  WriteFile(door.Outside("release"), "\n");
+  ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
+}

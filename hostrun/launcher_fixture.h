@@ -126,3 +126,9 @@ void ExpectRunToday(SetUp setUp, const std::string& dirName = "door") {
     return;
   }
 }
+
+// Runs a launcher that holds the door in the middle of its run, then a
+// second one started with the options `second` gives for that door, which
+// must report the first and start nothing; then lets the first complete.
+using SecondLaunch = LaunchOptions (*)(const Door& door);
+void ExpectSecondLauncherStartsNothing(SecondLaunch second = nullptr);
