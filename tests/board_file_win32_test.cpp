@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/board_fixture.h"
+#include "tests/support/board_fixture.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
+#include "tests/support/expected_boards.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ std::string Repeat(const std::string& piece, int count) {
 
 std::string Row(const BoardLines& lines, int row) {
   return std::string(lines.Row(row).Data(), lines.Row(row).Length());
-}
-
-std::string Expected(const std::string& name) {
-  std::ifstream in(std::string(BOARD_DATA_DIR) + "/expected/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets, std::int32_t starbases,

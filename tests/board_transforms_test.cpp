@@ -7,13 +7,9 @@
 #include "common/number.h"
 #include "scoreboard/board.h"
 #include "scoreboard/styles.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-template <std::size_t N>
-std::string Str(const Text<N>& text) {
-  return std::string(text.Data(), text.Length());
-}
 
 const char* StyleName(OutputStyle style) {
   switch (style) {

@@ -7,10 +7,9 @@
 #include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Str(const LineText& text) { return std::string(text.Data(), text.Length()); }
 
 TEST(Text, AssignmentAndAppendCutAtCapacity) {
   Text<4> text("abcdef");

@@ -6,10 +6,9 @@
 #include "common/text_file.h"
 #include "scoreboard/host_logs.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Str(const LineText& text) { return std::string(text.Data(), text.Length()); }
 
 // Puts `text` into `line` from 1-based `column` on, widening with blanks.
 void Put(std::string& line, std::size_t column, const std::string& text) {

@@ -8,17 +8,9 @@
 
 #include "tests/support/expected_help.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string WithCrLf(const std::string& text) {
-  std::string converted;
-  for (char c : text) {
-    if (c == '\n') converted += '\r';
-    converted += c;
-  }
-  return converted;
-}
 
 TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
   ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.pseudoTerminal = true});

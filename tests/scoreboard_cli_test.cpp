@@ -7,10 +7,9 @@
 #include "scoreboard/settings.h"
 #include "tests/support/expected_help.h"
 #include "tests/support/process_runner.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Str(const LineText& text) { return std::string(text.Data(), text.Length()); }
 
 RunSettings Parse(const std::vector<const char*>& arguments) {
   return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());

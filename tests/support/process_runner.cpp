@@ -58,6 +58,10 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+std::string ReadFileIfAny(const std::string& path) {
+  return FileExists(path) ? ReadFile(path) : std::string();
+}
+
 bool FileExists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(PathOf(path), ignored));

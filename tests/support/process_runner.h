@@ -72,6 +72,8 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // (on Windows, sharing its delete); false when it cannot be opened.
 bool ReadWhileReplaceable(const std::string& path, std::string& content);
 std::string ReadFile(const std::string& path);
+// The file's bytes, or nothing when there is no such file.
+std::string ReadFileIfAny(const std::string& path);
 bool FileExists(const std::string& path);  // without following a last symlink
 // Every entry below `directory`, as paths relative to it with "/" between
 // their parts, sorted.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -34,9 +34,7 @@ TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
     SCOPED_TRACE(c.doorName + (" " + c.configLine));
     Door door(c.doorName);
     door.FakePrograms();
-    door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-    door.Write("KTDPGFS.DAT", Lines({c.configLine}));
-    door.Write("GAMENAME.CFG", Lines({"1111111"}));
+    door.Games(1, {c.configLine}, {"1111111"});
     ASSERT_EQ(door.Run().exitCode, 0);
     bool blank = std::string(c.doorName).find(' ') != std::string::npos;
     auto quoted = [blank](const std::string& path) { return blank ? "\"" + path + "\"" : path; };
@@ -52,9 +50,7 @@ TEST(DailyHostOnWindows, DoorNamedInAnyCharacters) {
   ExpectRunToday(
       [](Door& door, int) {
         door.FakePrograms();
-        door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-        door.Write("KTDPGFS.DAT", Lines({"A"}));
-        door.Write("GAMENAME.CFG", Lines({"1111111"}));
+        door.Games(1, {"A"}, {"1111111"});
         return Observed{0, "", "", door.ComputerPlayerStart({"A"}) + door.HostStart(1), false};
       },
       "T\xc3\xbcr \xce\xbd\xcf\x8d\xcf\x87\xcf\x84\xce\xb1 \xe5\xa4\x9c");
@@ -69,9 +65,7 @@ TEST(DailyHostOnWindows, AtTheRootOfADriveNamesHoldTwoBackslashes) {
   std::string root = std::string(drive) + "\\";
   Door door("", root);
   door.FakePrograms();
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"A"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {"A"}, {"1111111"});
   std::string doubled = root + "\\";
   ExpectSame(door.Run(), {0, "", "",
                           doubled + "CPLAYER.EXE in " + root + ": [A]\n" + doubled + "HOST.EXE in " + root +
@@ -106,9 +100,7 @@ TEST(DailyHostOnWindows, StartedProgramsGetTheDefaultErrorMode) {
   Door door;
   door.FakePrograms();
   WriteFile(door.Outside("HOST.EXE.behaviour"), "probe probe\n");
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"/"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {"/"}, {"1111111"});
   LaunchOptions inherited;
   inherited.errorMode = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
   ExpectSame(door.Run(inherited), {0, "", "", door.HostStart(1), false});

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace fs = std::filesystem;
@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::wstring Wide(const std::string& utf8) { return PathOf(utf8).wstring(); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(PathOf(path), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
@@ -152,9 +145,9 @@ Observed Door::Finish(Launch launcher, int timeoutSeconds) {
   GetExitCodeProcess(running.process, &exitCode);
   observed.exitCode = static_cast<int>(exitCode);
   running_.erase(it);
-  observed.report = ReadAll(Outside("stdout." + std::to_string(launcher)));
-  observed.console = ReadAll(Outside("stderr." + std::to_string(launcher)));
-  observed.starts = ReadAll(Outside("starts.log"));
+  observed.report = ReadFileIfAny(Outside("stdout." + std::to_string(launcher)));
+  observed.console = ReadFileIfAny(Outside("stderr." + std::to_string(launcher)));
+  observed.starts = ReadFileIfAny(Outside("starts.log"));
   observed.gameConfigKept = Exists("KTDPGFS.DAT");
   return observed;
 }

@@ -15,21 +15,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 struct Door::Running {
   pid_t pid;
@@ -139,9 +128,9 @@ Observed Door::Finish(Launch launcher, int timeoutSeconds) {
   } else if (WIFSIGNALED(status)) {
     observed.exitCode = 128 + WTERMSIG(status);
   }
-  observed.report = ReadAll(Outside("stdout." + std::to_string(launcher)));
-  observed.console = ReadAll(Outside("stderr." + std::to_string(launcher)));
-  observed.starts = ReadAll(Outside("starts.log"));
+  observed.report = ReadFileIfAny(Outside("stdout." + std::to_string(launcher)));
+  observed.console = ReadFileIfAny(Outside("stderr." + std::to_string(launcher)));
+  observed.starts = ReadFileIfAny(Outside("starts.log"));
   observed.gameConfigKept = Exists("KTDPGFS.DAT");
   return observed;
 }

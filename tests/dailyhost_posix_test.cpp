@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   Door door;
   door.FakeProgram("CPLAYER.EXE");
   door.Install("HOST.EXE", START_PROBE_PATH);
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"/"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {"/"}, {"1111111"});
   // As cron or nohup may leave it: signals ignored and blocked.
   LaunchOptions inherited{.ignoredSignals = {SIGINT, SIGHUP, SIGQUIT}, .blockedSignals = {SIGTERM, SIGUSR1}};
   ExpectSame(door.Run(inherited), {0, "", "", "", false});

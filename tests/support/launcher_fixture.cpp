@@ -1,4 +1,4 @@
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,13 @@ std::vector<std::string> Door::Entries() const {
 void Door::FakePrograms() const {
   FakeProgram("CPLAYER.EXE");
   FakeProgram("HOST.EXE");
+}
+
+void Door::Games(int games, const std::vector<std::string>& gameConfig,
+                 const std::vector<std::string>& gameNames) const {
+  Write("KTDDOOR.CFG", DoorConfigFor(games));
+  Write("KTDPGFS.DAT", Lines(gameConfig));
+  Write("GAMENAME.CFG", Lines(gameNames));
 }
 
 void Door::Install(const std::string& name, const std::string& path) const {
@@ -106,9 +113,7 @@ void ExpectSecondLauncherStartsNothing(SecondLaunch second) {
   // The first run's host holds it in the middle of its run until released
   // (or 10 s have passed).
   door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"A"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {"A"}, {"1111111"});
 
   Door::Launch first = door.Start();
   ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));

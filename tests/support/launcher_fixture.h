@@ -72,6 +72,10 @@ class Door {
   // host reads its argument.
   void FakeProgram(const std::string& name, const FakeBehaviour& behaviour = {}) const;
   void FakePrograms() const;
+  // The door's three files for `games` games (KTDDOOR.CFG), with the lines
+  // of KTDPGFS.DAT and GAMENAME.CFG.
+  void Games(int games, const std::vector<std::string>& gameConfig,
+             const std::vector<std::string>& gameNames) const;
   // A copy of the program at `path`, under `name`.
   void Install(const std::string& name, const std::string& path) const;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "hostrun/launcher_fixture.h"
+#include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -150,9 +150,7 @@ TEST(DailyHost, WeekMasksDecideWhichGamesRun) {
       if (!game.computerPlayer.empty()) want.starts += door.ComputerPlayerStart(game.computerPlayer);
       want.starts += door.HostStart(static_cast<int>(i) + 1);
     }
-    door.Write("KTDDOOR.CFG", DoorConfigFor(static_cast<int>(games.size())));
-    door.Write("KTDPGFS.DAT", Lines(config));
-    door.Write("GAMENAME.CFG", Lines(names));
+    door.Games(static_cast<int>(games.size()), config, names);
     return want;
   });
 }
@@ -218,10 +216,8 @@ TEST(DailyHost, LongConfigLineIsCutTo126) {
     if (i <= 25) first126.push_back(word);
   }
   first126.push_back("w");  // character 126 begins word 26
-  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
   // The line is longer than 255 too, and game 2 still gets line 2.
-  door.Write("KTDPGFS.DAT", Lines({longLine, "SECOND"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  door.Games(2, {longLine, "SECOND"}, {"1111111", "1111111"});
   ExpectSame(door.Run(), {0, "", "",
                           door.ComputerPlayerStart(first126) + door.HostStart(1) +
                               door.ComputerPlayerStart({"SECOND"}) + door.HostStart(2),
@@ -248,9 +244,7 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   if (c.needsExecuteBits && !Door::kExecuteBits) GTEST_SKIP() << "no execute permission on this system";
   Door door;
   c.programs(door);
-  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
-  door.Write("KTDPGFS.DAT", Lines({"ONE", "TWO/"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  door.Games(2, {"ONE", "TWO/"}, {"1111111", "1111111"});
   std::string starts;
   if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
   if (c.hostRuns) starts += door.HostStart(1) + door.HostStart(2);
@@ -323,9 +317,7 @@ TEST(DailyHost, ReadOnlyGameConfigRunsTheGamesAndFailsTheDelete) {
 TEST(DailyHost, SecondRunFindsNoGameConfig) {
   Door door;
   door.FakePrograms();
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({"A"}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {"A"}, {"1111111"});
   std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
   ExpectSame(door.Run(), {0, "", "", firstStarts, false});
   ExpectSame(door.Run(), {1, kGameConfigMissing, "", firstStarts, false});
@@ -336,9 +328,7 @@ TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
   door.FakePrograms();
   std::string line =
       "x;touch PWNED1 | touch PWNED2 $(touch PWNED3) `touch PWNED4` && touch PWNED5 > out '\"";
-  door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-  door.Write("KTDPGFS.DAT", Lines({line}));
-  door.Write("GAMENAME.CFG", Lines({"1111111"}));
+  door.Games(1, {line}, {"1111111"});
   ExpectSame(door.Run(),
              {0, "", "",
               door.ComputerPlayerStart({"x;touch", "PWNED1", "|", "touch", "PWNED2", "$(touch",
@@ -355,9 +345,7 @@ TEST(DailyHost, GameDirectoryWithABlankIsOneArgument) {
   ExpectRunToday(
       [](Door& door, int) {
         door.FakePrograms();
-        door.Write("KTDDOOR.CFG", DoorConfigFor(1));
-        door.Write("KTDPGFS.DAT", Lines({"A B"}));
-        door.Write("GAMENAME.CFG", Lines({"1111111"}));
+        door.Games(1, {"A B"}, {"1111111"});
         return Observed{0, "", "", door.ComputerPlayerStart({"A", "B"}) + door.HostStart(1), false};
       },
       "night door");

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_boards.h"
 #include "tests/support/process_runner.h"
 
-inline const std::string kData = BOARD_DATA_DIR;
 inline const char* const kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
-
-inline std::string Expected(const std::string& name) { return ReadFile(kData + "/expected/" + name); }
 
 // A scratch directory with the fixture logs `logSet` in `gameDir` ("" for
 // the directory itself).
