@@ -29,6 +29,10 @@ class Outcome {
   static Outcome Message(int exitCode, const char* line1, const char* line2 = nullptr);
   // Ends the run with "Runtime error NNN at WHERE." on standard output.
   static Outcome RuntimeError(int number, const PathText& where);
+  // Ok for 0, otherwise the run-time error `error` at `where`.
+  static Outcome FromError(int error, const PathText& where) {
+    return error == 0 ? Ok() : RuntimeError(error, where);
+  }
 
   bool IsOk() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }

@@ -8,6 +8,7 @@ namespace {
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
+constexpr int kBlank = 32;
 }  // namespace
 
 int MemorySource::Read(char* buffer, std::size_t capacity, std::size_t& got) {
@@ -48,22 +49,50 @@ int TextFileReader::PeekByte(int& c) {
   return 0;
 }
 
-Outcome TextFileReader::Peek(int& c) {
+int TextFileReader::TakeLineEnd() {
+  ++position_;
+  ++linesDone_;
+  int c = 0;
   int error = PeekByte(c);
-  return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
-}
-
-Outcome TextFileReader::Next(int& c) {
-  Outcome outcome = Peek(c);
-  if (outcome.IsOk() && c != kEnd) ++position_;
-  return outcome;
+  if (error == 0 && c == kLineFeed) ++position_;
+  return error;
 }
 
 Outcome TextFileReader::AtEnd(bool& ended) {
   int c = 0;
-  Outcome outcome = Peek(c);
+  int error = PeekByte(c);
   ended = c == kEnd;
-  return outcome;
+  return Outcome::FromError(error, Location());
+}
+
+Outcome TextFileReader::SkipBlankSpace() {
+  for (;;) {
+    int c = 0;
+    int error = PeekByte(c);
+    if (error == 0 && c != kEnd && c <= kBlank) {
+      // A CR is a line end, and counted as one.
+      if (c == kCarriageReturn) {
+        error = TakeLineEnd();
+      } else {
+        ++position_;
+      }
+    }
+    if (error != 0) return Outcome::RuntimeError(error, Location());
+    if (c == kEnd || c > kBlank) return Outcome::Ok();
+  }
+}
+
+Outcome TextFileReader::ReadWord(char* out, std::size_t max, std::size_t& length) {
+  length = 0;
+  while (length < max) {
+    int c = 0;
+    int error = PeekByte(c);
+    if (error != 0) return Outcome::RuntimeError(error, Location());
+    if (c == kEnd || c <= kBlank) break;
+    out[length++] = static_cast<char>(c);
+    ++position_;
+  }
+  return Outcome::Ok();
 }
 
 Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length) {
@@ -85,13 +114,7 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
       ended_ = true;
       return Outcome::Ok();
     }
-    ++position_;  // the CR; an LF right after it belongs to the line end
-    ++linesDone_;
-    int c = 0;
-    error = PeekByte(c);
-    if (error != 0) return Outcome::RuntimeError(error, Location());
-    if (c == kLineFeed) ++position_;
-    return Outcome::Ok();
+    return Outcome::FromError(TakeLineEnd(), Location());
   }
 }
 

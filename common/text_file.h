@@ -54,12 +54,14 @@ class TextFileReader {
   }
   Outcome ReadLine(char* out, std::size_t max, std::size_t& length);
 
-  // The next character without taking it, or kEnd.
-  Outcome Peek(int& c);
-  // Takes the next character, or gives kEnd.
-  Outcome Next(int& c);
   // Skips the rest of the current line and its line end.
   Outcome SkipLine();
+  // Passes over blanks, control characters and line ends; stops at the
+  // next other character or at the end.
+  Outcome SkipBlankSpace();
+  // Takes the run of characters above the blank that starts here, at most
+  // `max` of them, into `out`: a word of a line.
+  Outcome ReadWord(char* out, std::size_t max, std::size_t& length);
   // Whether nothing is left to read.
   Outcome AtEnd(bool& ended);
 
@@ -72,6 +74,8 @@ class TextFileReader {
   // These give 0 or the DOS number of a failed read.
   int Fill();
   int PeekByte(int& c);
+  // Takes the CR at the position and an LF right after it.
+  int TakeLineEnd();
 
   ByteSource& source_;
   const char* fileName_;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kCarriageReturn = 13;
-constexpr int kBlank = 32;
 // Longer runs of characters are cut to this many before they are converted.
 constexpr std::size_t kLongestNumber = 32;
 
@@ -17,28 +15,16 @@ constexpr std::size_t kLongestNumber = 32;
 // file it is 0.
 Outcome ReadNumber(TextFileReader& reader, std::int32_t& value) {
   value = 0;
-  for (;;) {
-    int c = 0;
-    Outcome outcome = reader.Peek(c);
-    if (!outcome.IsOk()) return outcome;
-    if (c == TextFileReader::kEnd) return Outcome::Ok();
-    if (c > kBlank) break;
-    // A CR goes through SkipLine so that the reader counts the line.
-    outcome = c == kCarriageReturn ? reader.SkipLine() : reader.Next(c);
-    if (!outcome.IsOk()) return outcome;
-  }
+  Outcome outcome = reader.SkipBlankSpace();
+  if (!outcome.IsOk()) return outcome;
+  bool ended = false;
+  outcome = reader.AtEnd(ended);
+  if (!outcome.IsOk() || ended) return outcome;
   LineText where = reader.Location();
   char run[kLongestNumber];
   std::size_t length = 0;
-  while (length < kLongestNumber) {
-    int c = 0;
-    Outcome outcome = reader.Peek(c);
-    if (!outcome.IsOk()) return outcome;
-    if (c == TextFileReader::kEnd || c <= kBlank) break;
-    outcome = reader.Next(c);
-    if (!outcome.IsOk()) return outcome;
-    run[length++] = static_cast<char>(c);
-  }
+  outcome = reader.ReadWord(run, kLongestNumber, length);
+  if (!outcome.IsOk()) return outcome;
   ParsedNumber number = ParseNumber(run, length);
   if (!number.converted) return Outcome::RuntimeError(dos::kInvalidNumericFormat, where);
   value = number.value;
@@ -75,14 +61,7 @@ Outcome ReadDoorConfig(TextFileReader& reader, DoorConfig& config, std::int16_t&
 }
 
 Outcome ReadDoorConfig(const PathText& workDir, DoorConfig& config, std::int16_t& gamesToRun) {
-  platform::InputFile file;
-  if (file.Open(InWorkDir(workDir, kDoorConfigName).CStr()) != 0) {
-    return Outcome::Message(1, kDoorConfigMissing);
-  }
-  TextFileReader reader(file, kDoorConfigName);
-  Outcome outcome = ReadDoorConfig(reader, config, gamesToRun);
-  if (!outcome.IsOk()) return outcome;
-  int error = file.Close();
-  if (error != 0) return Outcome::RuntimeError(error, kDoorConfigName);
-  return Outcome::Ok();
+  return platform::ReadTextFile(
+      InWorkDir(workDir, kDoorConfigName), kDoorConfigName, Outcome::Message(1, kDoorConfigMissing),
+      [&](TextFileReader& reader) { return ReadDoorConfig(reader, config, gamesToRun); });
 }

@@ -9,22 +9,6 @@
 
 namespace {
 
-constexpr long kWeekDays = 7;
-
-// The last seven characters of the game's name line are its week, Sunday
-// first; a shorter line counts from Sunday and is never due past its end.
-bool IsDueToday(const LineText& gameNameLine, int dayOfWeek) {
-  long length = static_cast<long>(gameNameLine.Length());
-  LineText weekMask = Substring(gameNameLine, length - kWeekDays + 1, kWeekDays);
-  LineText dayFlag = Substring(weekMask, dayOfWeek + 1, 1);
-  return dayFlag == "1";
-}
-
-// A line ending in "/" asks for the host alone.
-bool WantsComputerPlayer(const LineText& gameConfigLine) {
-  return gameConfigLine.Empty() || gameConfigLine[gameConfigLine.Length() - 1] != '/';
-}
-
 int ReportStart(int code) {
   if (code != 0) {
     LineText line(kStartFailed);
@@ -34,17 +18,27 @@ int ReportStart(int code) {
   return code;
 }
 
-Outcome CloseList(platform::InputFile& file, const char* name) {
-  int error = file.Close();
-  if (error != 0) return Outcome::RuntimeError(error, name);
-  return Outcome::Ok();
+}  // namespace
+
+bool IsDueToday(const LineText& gameNameLine, int dayOfWeek) {
+  constexpr long kWeekDays = 7;
+  long length = static_cast<long>(gameNameLine.Length());
+  LineText weekMask = Substring(gameNameLine, length - kWeekDays + 1, kWeekDays);
+  LineText dayFlag = Substring(weekMask, dayOfWeek + 1, 1);
+  return dayFlag == "1";
 }
 
-}  // namespace
+bool WantsComputerPlayer(const LineText& gameConfigLine) {
+  return gameConfigLine.Empty() || gameConfigLine[gameConfigLine.Length() - 1] != '/';
+}
+
+LineText ComputerPlayerTail(const LineText& gameConfigLine) {
+  return Substring(gameConfigLine, 1, kLongestTail);
+}
 
 int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine) {
   PathText program = InWorkDir(workDir, kComputerPlayerName);
-  LineText tail = Substring(gameConfigLine, 1, kLongestTail);
+  LineText tail = ComputerPlayerTail(gameConfigLine);
   return ReportStart(platform::RunProgram(program.CStr(), tail.Data(), tail.Length(),
                                           platform::Tail::kCommandTail));
 }
@@ -59,17 +53,10 @@ int StartHost(const PathText& workDir, std::int16_t gameNumber) {
                                           platform::Tail::kOneArgument));
 }
 
-Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun) {
-  platform::InputFile configFile;
-  if (configFile.Open(InWorkDir(workDir, kGameConfigName).CStr()) != 0) {
-    return Outcome::Message(1, kGameConfigMissing, kLogIntoDoor);
-  }
-  platform::InputFile nameFile;
-  if (nameFile.Open(InWorkDir(workDir, kGameNameName).CStr()) != 0) {
-    return Outcome::Message(1, kGameNameMissing, kLogIntoDoor);
-  }
-  TextFileReader configList(configFile, kGameConfigName);
-  TextFileReader nameList(nameFile, kGameNameName);
+namespace {
+
+Outcome RunGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun,
+                 TextFileReader& configList, TextFileReader& nameList) {
   for (std::int16_t gameNumber = 1; gameNumber <= gamesToRun; ++gameNumber) {
     // Both lines are read for every game, due or not, so that line n of
     // each list stays with game n.
@@ -85,13 +72,29 @@ Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesTo
       platform::WriteConsoleLine(kNotDueToday);
     }
   }
-  Outcome outcome = CloseList(configFile, kGameConfigName);
-  if (outcome.IsOk()) outcome = CloseList(nameFile, kGameNameName);
+  return Outcome::Ok();
+}
+
+}  // namespace
+
+Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun) {
+  platform::TextInput configList(kGameConfigName);
+  platform::TextInput nameList(kGameNameListName);
+  Outcome outcome = configList.Open(InWorkDir(workDir, kGameConfigName),
+                                    Outcome::Message(1, kGameConfigMissing, kLogIntoDoor));
+  if (outcome.IsOk()) {
+    outcome = nameList.Open(InWorkDir(workDir, kGameNameListName),
+                            Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
+  }
+  if (outcome.IsOk()) {
+    outcome = RunGames(workDir, dayOfWeek, gamesToRun, configList.Reader(), nameList.Reader());
+  }
+  if (outcome.IsOk()) outcome = configList.Close();
+  if (outcome.IsOk()) outcome = nameList.Close();
   return outcome;
 }
 
 Outcome DeleteGameConfig(const PathText& workDir) {
-  int error = platform::DeleteFile(InWorkDir(workDir, kGameConfigName).CStr());
-  if (error != 0) return Outcome::RuntimeError(error, kGameConfigName);
-  return Outcome::Ok();
+  return Outcome::FromError(platform::DeleteFile(InWorkDir(workDir, kGameConfigName).CStr()),
+                            kGameConfigName);
 }

@@ -20,6 +20,15 @@ constexpr const char* kStartFailed = "Dos Error #";
 // is outside input and is never interpreted: no shell sees it.
 constexpr std::size_t kLongestTail = 126;
 
+// The last seven characters of the game's name line are its week, Sunday
+// first: due when the day's character is "1". A shorter line counts from
+// Sunday and is never due past its end.
+bool IsDueToday(const LineText& gameNameLine, int dayOfWeek);
+// A game config line ending in "/" asks for the host alone.
+bool WantsComputerPlayer(const LineText& gameConfigLine);
+// What of the line reaches the computer player.
+LineText ComputerPlayerTail(const LineText& gameConfigLine);
+
 // Walks games 1 to gamesToRun through both lists of workDir, starting the
 // programs of each game due on `dayOfWeek` (0 = Sunday). No game when
 // gamesToRun is below 1; both lists are opened all the same.

@@ -51,7 +51,7 @@ int WriteVersion() {
 }
 
 Outcome RunLauncher(platform::DirectoryLock& lock) {
-  int dayOfWeek = platform::TodayWeekday();
+  int dayOfWeek = platform::LocalNow().weekday;
   PathText workDir;
   Outcome outcome = ReadWorkDir(workDir);
   if (outcome.IsOk()) outcome = LockWorkDir(workDir, lock);

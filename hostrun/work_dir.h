@@ -8,7 +8,7 @@
 
 constexpr const char* kDoorConfigName = "KTDDOOR.CFG";
 constexpr const char* kGameConfigName = "KTDPGFS.DAT";
-constexpr const char* kGameNameName = "GAMENAME.CFG";
+constexpr const char* kGameNameListName = "GAMENAME.CFG";
 constexpr const char* kComputerPlayerName = "CPLAYER.EXE";
 constexpr const char* kHostName = "HOST.EXE";
 constexpr const char* kGameDirPrefix = "GAME";

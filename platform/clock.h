@@ -1,9 +1,19 @@
-// The system date as the launcher needs it.
+// The system's local date and time, read once at start-up and passed on,
+// so that the rules that depend on it can be tested with any date.
 #pragma once
 
 namespace platform {
 
-// Today's weekday in local time, 0 = Sunday to 6 = Saturday.
-int TodayWeekday();
+struct LocalTime {
+  int year = 1970;
+  int month = 1;    // 1 to 12
+  int day = 1;      // 1 to 31
+  int weekday = 4;  // 0 = Sunday to 6 = Saturday
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+LocalTime LocalNow();
 
 }  // namespace platform

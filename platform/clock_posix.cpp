@@ -4,13 +4,14 @@
 
 namespace platform {
 
-int TodayWeekday() {
+LocalTime LocalNow() {
   time_t now = time(nullptr);
   struct tm local;
   // localtime_r fails only for a clock beyond the years struct tm holds;
-  // Sunday then is as good a day as any.
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return local.tm_wday;
+  // the start of the epoch is then as good a day as any.
+  if (localtime_r(&now, &local) == nullptr) return LocalTime();
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 }  // namespace platform

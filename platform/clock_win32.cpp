@@ -4,10 +4,12 @@
 
 namespace platform {
 
-int TodayWeekday() {
+LocalTime LocalNow() {
   SYSTEMTIME local;
   GetLocalTime(&local);
-  return local.wDayOfWeek;  // 0 = Sunday, as DOS counts
+  // wDayOfWeek counts from 0 = Sunday, as DOS does.
+  return {local.wYear, local.wMonth, local.wDay, local.wDayOfWeek,
+          local.wHour, local.wMinute, local.wSecond};
 }
 
 }  // namespace platform

@@ -51,14 +51,11 @@ Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& bo
   char bytes[kBoardBytesMax];
   std::size_t size = BoardFileBytes(style, lines, bytes);
   if (board.toStandardOutput) {
-    int error = platform::WriteStandardOutput(bytes, size);
-    if (error != 0) return Outcome::RuntimeError(error, "standard output");
-    return Outcome::Ok();
+    return Outcome::FromError(platform::WriteStandardOutput(bytes, size), "standard output");
   }
   int error = board.file.Write(bytes, size);
   if (error == 0) error = board.file.Commit();
-  if (error != 0) return Outcome::RuntimeError(error, board.name);
-  return Outcome::Ok();
+  return Outcome::FromError(error, board.name);
 }
 
 Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table) {

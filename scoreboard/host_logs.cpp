@@ -26,17 +26,11 @@ Text<20> DisplaySafe(const LineText& name) {
   return safe;
 }
 
-// Opens gameDir + name, found in any letter case.
-int OpenLog(const LineText& gameDir, const char* name, platform::InputFile& file) {
+// gameDir + name, found in any letter case.
+PathText LogPath(const LineText& gameDir, const char* name) {
   PathText path(gameDir);
   path.Append(name);
-  return file.Open(platform::FindIgnoringCase(path).CStr());
-}
-
-Outcome CloseLog(platform::InputFile& file, const char* name) {
-  int error = file.Close();
-  if (error != 0) return Outcome::RuntimeError(error, name);
-  return Outcome::Ok();
+  return platform::FindIgnoringCase(path);
 }
 
 }  // namespace
@@ -90,19 +84,13 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
 }
 
 Outcome ReadTurnNumber(const LineText& gameDir, std::int32_t& turnNumber) {
-  platform::InputFile file;
-  if (OpenLog(gameDir, "Error.Log", file) != 0) return Outcome::Message(1, kTurnLogMissing);
-  TextFileReader reader(file, "Error.Log");
-  Outcome outcome = ReadTurnNumber(reader, turnNumber);
-  if (!outcome.IsOk()) return outcome;
-  return CloseLog(file, "Error.Log");
+  return platform::ReadTextFile(LogPath(gameDir, "Error.Log"), "Error.Log",
+                                Outcome::Message(1, kTurnLogMissing),
+                                [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
 }
 
 Outcome ReadScoreLog(const LineText& gameDir, PlayerTable& table) {
-  platform::InputFile file;
-  if (OpenLog(gameDir, "Score.Log", file) != 0) return Outcome::Message(1, kScoreLogMissing);
-  TextFileReader reader(file, "Score.Log");
-  Outcome outcome = ReadScoreLog(reader, table);
-  if (!outcome.IsOk()) return outcome;
-  return CloseLog(file, "Score.Log");
+  return platform::ReadTextFile(LogPath(gameDir, "Score.Log"), "Score.Log",
+                                Outcome::Message(1, kScoreLogMissing),
+                                [&](TextFileReader& log) { return ReadScoreLog(log, table); });
 }
