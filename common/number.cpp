@@ -62,3 +62,14 @@ Text<20> NumberText(std::int64_t value) {
   while (count > 0) text.Append(digits[--count]);
   return text;
 }
+
+Text<32> GroupThousands(const Text<32>& text) {
+  std::size_t signLength = text.Length() > 0 && text[0] == '-' ? 1 : 0;
+  std::size_t digits = text.Length() - signLength;
+  Text<32> grouped(text.Data(), signLength);
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i > 0 && (digits - i) % 3 == 0) grouped.Append(',');
+    grouped.Append(static_cast<char>(text[signLength + i]));
+  }
+  return grouped;
+}

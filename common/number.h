@@ -22,3 +22,7 @@ ParsedNumber ParseNumber(const Text<N>& text) {
 
 // Decimal digits without leading zeros, "-" in front of a negative value.
 Text<20> NumberText(std::int64_t value);
+
+// One comma before every group of three digits from the right; the minus
+// sign is not counted.
+Text<32> GroupThousands(const Text<32>& text);

@@ -1,10 +1,12 @@
 // The console is standard error. Clearing, cursor placement and colours are
 // sent only when it is a terminal; otherwise only the lines' text is.
 // Lines end as the system's text lines do: LF on POSIX, CR LF on Windows.
+// console.cpp holds what is the same on every system.
 #pragma once
 
 #include <cstddef>
 
+#include "common/run_error.h"
 #include "common/text.h"
 
 namespace platform {
@@ -44,11 +46,8 @@ inline int WriteOutputLine(const char* text) { return WriteOutputLine(Text<255>(
 // The lines in order, up to the first that fails.
 int WriteOutputLines(const char* const* lines, std::size_t count);
 
-}  // namespace platform
-
-class Outcome;
-namespace platform {
 // Writes a failed outcome's console lines, or its run-time error report to
 // standard output, and gives the exit code.
 int EndRun(const Outcome& outcome);
+
 }  // namespace platform

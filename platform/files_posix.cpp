@@ -1,7 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +69,42 @@ PathText ResolveLinks(const char* path) {
   return current;
 }
 
+// Calls `visit` with the name of every entry of the open directory `fd`,
+// and closes it.
+template <typename Visit>
+void ForEachEntry(int fd, Visit visit) {
+#ifdef __linux__
+  // getdents64 reads the directory into our own buffer; opendir would
+  // allocate one.
+  alignas(8) char entries[8192];
+  for (;;) {
+    long count = syscall(SYS_getdents64, fd, entries, sizeof entries);
+    if (count <= 0) break;
+    for (long offset = 0; offset < count;) {
+      struct Entry {
+        unsigned long long inode;
+        long long next;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* entry = reinterpret_cast<const Entry*>(entries + offset);
+      visit(entry->name);
+      offset += entry->length;
+    }
+  }
+  close(fd);
+#else
+  DIR* directory = fdopendir(fd);
+  if (directory == nullptr) {
+    close(fd);
+    return;
+  }
+  while (const struct dirent* entry = readdir(directory)) visit(entry->d_name);
+  closedir(directory);
+#endif
+}
+
 }  // namespace
 
 const char kPathSeparator = '/';
@@ -122,32 +161,15 @@ PathText FindIgnoringCase(const PathText& path) {
   const char* name = path.CStr() + nameStart;
   int fd = OpenRetrying(directory.CStr(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return path;
-  // getdents64 reads the directory into our own buffer; opendir would
-  // allocate one.
-  alignas(8) char entries[8192];
   PathText found = path;
   int matches = 0;
-  for (;;) {
-    long count = syscall(SYS_getdents64, fd, entries, sizeof entries);
-    if (count <= 0) break;
-    for (long offset = 0; offset < count;) {
-      struct Entry {
-        unsigned long long inode;
-        long long next;
-        unsigned short length;
-        unsigned char type;
-        char name[1];
-      };
-      const auto* entry = reinterpret_cast<const Entry*>(entries + offset);
-      if (EqualIgnoringCase(entry->name, name)) {
-        ++matches;
-        found = PathText(path.Data(), nameStart);
-        found.Append(entry->name);
-      }
-      offset += entry->length;
+  ForEachEntry(fd, [&](const char* entry) {
+    if (EqualIgnoringCase(entry, name)) {
+      ++matches;
+      found = PathText(path.Data(), nameStart);
+      found.Append(entry);
     }
-  }
-  close(fd);
+  });
   return matches == 1 ? found : path;
 }
 

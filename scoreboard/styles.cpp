@@ -42,17 +42,6 @@ Text<10> CursorCode(OutputStyle style, int row) {
   return code;
 }
 
-Text<32> GroupThousands(const Text<32>& text) {
-  std::size_t signLength = text.Length() > 0 && text[0] == '-' ? 1 : 0;
-  std::size_t digits = text.Length() - signLength;
-  Text<32> grouped(text.Data(), signLength);
-  for (std::size_t i = 0; i < digits; ++i) {
-    if (i > 0 && (digits - i) % 3 == 0) grouped.Append(',');
-    grouped.Append(static_cast<char>(text[signLength + i]));
-  }
-  return grouped;
-}
-
 Text<255> PadBlanks(long width, const Text<255>& text) {
   Text<255> pad;
   long count = width - static_cast<long>(text.Length());
@@ -75,4 +64,8 @@ Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char 
   return result;
 }
 
-Text<255> ZeroToO(const Text<255>& text) { return ReplaceChar(OutputStyle::kText, 0, text, '0', 'O'); }
+Text<255> ZeroToO(const Text<255>& text) {
+  Text<255> result;
+  for (std::size_t i = 0; i < text.Length(); ++i) result.Append(text[i] == '0' ? 'O' : static_cast<char>(text[i]));
+  return result;
+}

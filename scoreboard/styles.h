@@ -39,10 +39,7 @@ const char* Colours(OutputStyle style, Colour slot);
 const char* RankNames(int index);
 
 Text<10> CursorCode(OutputStyle style, int row);
-// One comma before every group of three digits from the right; the minus
-// sign is not counted.
-Text<32> GroupThousands(const Text<32>& text);
 Text<255> PadBlanks(long width, const Text<255>& text);
 Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char from, char to);
-// Every digit zero becomes the letter O.
+// Every digit zero becomes the letter O; no colour code is added.
 Text<255> ZeroToO(const Text<255>& text);

@@ -1,5 +1,6 @@
-#include "common/run_error.h"
 #include "platform/console.h"
+
+#include "common/run_error.h"
 
 namespace platform {
 
