@@ -39,7 +39,8 @@ BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 3);
 
 std::string ScoreLog() {
   std::string log = "Race Score\r\n----------\r\n";
-  for (int i = 0; i < 11; ++i) log += " Feds              10     1        1          1         1\r\n";
+  for (int i = 0; i < 11; ++i)
+    log += " Feds              10     1        1          1         1\r\n";
   return log;
 }
 

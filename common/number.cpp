@@ -43,8 +43,8 @@ ParsedNumber ParseNumber(const char* text, std::size_t length) {
     if (magnitude > 2147483648u) return {};
   }
   if (!negative && magnitude > 2147483647u) return {};
-  std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                : static_cast<std::int64_t>(magnitude);
+  std::int64_t value =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   return {static_cast<std::int32_t>(value), true};
 }
 

@@ -30,7 +30,9 @@ class Input {
   std::size_t position_ = 0;
 };
 
-bool Fits(std::int64_t value, long width) { return static_cast<long>(NumberText(value).Length()) <= width; }
+bool Fits(std::int64_t value, long width) {
+  return static_cast<long>(NumberText(value).Length()) <= width;
+}
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -73,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and small; the sums then do not wrap either.
   for (int i = 0; i < table.playerCount; ++i) {
     const PlayerRecord& race = table.players[i];
-    const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips, race.freighters};
+    const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips,
+                                    race.freighters};
     for (int f = 0; f < 4; ++f) fits = fits && values[f] >= 0 && values[f] <= totals[f];
   }
   for (std::int64_t total : totals) fits = fits && total <= INT32_MAX;
-  fits = fits && Fits(totals[0], 22) && Fits(totals[1], 11) && Fits(totals[2], 15) && Fits(totals[3], 14);
+  fits = fits && Fits(totals[0], 22) && Fits(totals[1], 11) && Fits(totals[2], 15) &&
+         Fits(totals[3], 14);
 
   BoardLines lines = BuildBoardLines(settings, turn, table);
   const char* reset = Colours(settings.style, Colour::ResetColour);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t gamesToRun = 0;
   Outcome outcome = ReadDoorConfig(reader, config, gamesToRun);
   if (outcome.IsOk()) {
-    if (gamesToRun > kMostGamesToRun || gamesToRun != (config.gameCount < 30 ? config.gameCount : 30)) {
+    if (gamesToRun > kMostGamesToRun ||
+        gamesToRun != (config.gameCount < 30 ? config.gameCount : 30)) {
       std::abort();
     }
   } else if (outcome.ExitCode() != 106) {

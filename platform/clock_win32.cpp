@@ -8,7 +8,7 @@ LocalTime LocalNow() {
   SYSTEMTIME local;
   GetLocalTime(&local);
   // wDayOfWeek counts from 0 = Sunday, as DOS does.
-  return {local.wYear, local.wMonth, local.wDay, local.wDayOfWeek,
+  return {local.wYear, local.wMonth,  local.wDay,   local.wDayOfWeek,
           local.wHour, local.wMinute, local.wSecond};
 }
 

@@ -57,7 +57,8 @@ bool AppendQuotedArgument(PathText& line, const char* argument, std::size_t leng
     quoted.Append('"');
   }
   // A PathText cuts what does not fit: the room must be there beforehand.
-  if (quoted.Length() == PathText::kCapacity || quoted.Length() > PathText::kCapacity - line.Length()) {
+  if (quoted.Length() == PathText::kCapacity ||
+      quoted.Length() > PathText::kCapacity - line.Length()) {
     return false;
   }
   line.Append(quoted);

@@ -17,8 +17,8 @@ enum class Control { kNone, kVirtualTerminal, kConsoleApi };
 struct Console {
   HANDLE handle = nullptr;
   Control control = Control::kNone;
-  DWORD mode = 0;       // as found at start-up
-  WORD colours = 0;     // as found at start-up
+  DWORD mode = 0;    // as found at start-up
+  WORD colours = 0;  // as found at start-up
 };
 
 const Console& TheConsole() {
@@ -48,7 +48,8 @@ const Console& TheConsole() {
 }
 
 void WriteControl(const Console& console, const Text<32>& sequence) {
-  SetConsoleMode(console.handle, console.mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  SetConsoleMode(console.handle,
+                 console.mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   WriteAll(console.handle, sequence.Data(), sequence.Length());
   SetConsoleMode(console.handle, console.mode);
 }
@@ -106,14 +107,17 @@ void SetConsoleColours(int foreground, int background) {
   }
   // The console's attributes are the text palette itself.
   if (console.control == Control::kConsoleApi) {
-    SetConsoleTextAttribute(console.handle, static_cast<WORD>((foreground & 15) | (background & 7) << 4));
+    SetConsoleTextAttribute(console.handle,
+                            static_cast<WORD>((foreground & 15) | (background & 7) << 4));
   }
 }
 
 void RestoreConsoleColours() {
   const Console& console = TheConsole();
-  if (console.control == Control::kVirtualTerminal) return WriteControl(console, terminal::RestoreColours());
-  if (console.control == Control::kConsoleApi) SetConsoleTextAttribute(console.handle, console.colours);
+  if (console.control == Control::kVirtualTerminal)
+    return WriteControl(console, terminal::RestoreColours());
+  if (console.control == Control::kConsoleApi)
+    SetConsoleTextAttribute(console.handle, console.colours);
 }
 
 void WriteConsoleLine(const char* text, std::size_t length) {

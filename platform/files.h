@@ -50,7 +50,8 @@ class TextInput {
 // Opens the text file at `path`, reads it with `parse` (a callable taking a
 // TextFileReader& and giving an Outcome) and closes it.
 template <typename Parse>
-Outcome ReadTextFile(const PathText& path, const char* name, const Outcome& cannotOpen, Parse parse) {
+Outcome ReadTextFile(const PathText& path, const char* name, const Outcome& cannotOpen,
+                     Parse parse) {
   TextInput input(name);
   Outcome outcome = input.Open(path, cannotOpen);
   if (outcome.IsOk()) outcome = parse(input.Reader());

@@ -217,7 +217,10 @@ int ReplacementFile::Create(const char* path) {
   int fd = -1;
   for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary_ = directory;
-    temporary_.Append(".rankvold-").Append(NumberText(getpid())).Append('-').Append(NumberText(attempt));
+    temporary_.Append(".rankvold-")
+        .Append(NumberText(getpid()))
+        .Append('-')
+        .Append(NumberText(attempt));
     fd = OpenRetrying(temporary_.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -34,7 +34,8 @@ std::size_t LastComponent(const PathText& path) {
 }
 
 bool IsPlainName(const char* name) {
-  if (*name == '\0' || (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
+  if (*name == '\0' ||
+      (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))) {
     return false;
   }
   for (; *name != '\0'; ++name) {
@@ -102,7 +103,8 @@ PathText FindIgnoringCase(const PathText& path) {
   WidePath wide;
   if (!ToWide(path.CStr(), wide)) return path;
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileExW(wide.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW(wide.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return path;
   FindClose(search);
   PathText spelt;
@@ -156,7 +158,8 @@ int ReplacementFile::Create(const char* path) {
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return LastError(dos::kPathNotFound);
   }
-  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return dos::kAccessDenied;
+  if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+    return dos::kAccessDenied;
 
   target_ = path;
   PathText directory(target_.Data(), LastComponent(target_));
@@ -164,8 +167,8 @@ int ReplacementFile::Create(const char* path) {
   if (directory.Length() > PathText::kCapacity - 32) return dos::kPathNotFound;
   // The old file's attributes go to the new one; a new file gets the
   // system's defaults.
-  DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
@@ -207,7 +210,8 @@ int ReplacementFile::Commit() {
     WidePath to;
     if (!ToWide(temporary_.CStr(), from) || !ToWide(target_.CStr(), to)) error = dos::kPathNotFound;
     for (int attempt = 1; error == 0; ++attempt) {
-      if (MoveFileExW(from.data, to.data, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
+      if (MoveFileExW(from.data, to.data, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        break;
       DWORD failure = GetLastError();
       bool heldOpen = failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION;
       if (!heldOpen || attempt == kReplaceAttempts) {

@@ -19,8 +19,10 @@ int FinalName(const WidePath& directory, WideText<kLongestFinalName>& name) {
   HANDLE handle = CreateFileW(directory.data, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return DosError(static_cast<int>(GetLastError()), dos::kPathNotFound);
-  DWORD units = GetFinalPathNameByHandleW(handle, name.data, kLongestFinalName, FILE_NAME_NORMALIZED);
+  if (handle == INVALID_HANDLE_VALUE)
+    return DosError(static_cast<int>(GetLastError()), dos::kPathNotFound);
+  DWORD units =
+      GetFinalPathNameByHandleW(handle, name.data, kLongestFinalName, FILE_NAME_NORMALIZED);
   CloseHandle(handle);
   if (units == 0 || units >= kLongestFinalName) {
     units = GetFullPathNameW(directory.data, kLongestFinalName, name.data, nullptr);

@@ -16,8 +16,10 @@ namespace {
 using WideCommandLine = WideText<2 * PathText::kCapacity + 2>;
 
 bool Append(WideCommandLine& line, const WidePath& part) {
-  if (part.length > static_cast<int>(sizeof line.data / sizeof line.data[0]) - 1 - line.length) return false;
-  std::memcpy(line.data + line.length, part.data, static_cast<std::size_t>(part.length) * sizeof(wchar_t));
+  if (part.length > static_cast<int>(sizeof line.data / sizeof line.data[0]) - 1 - line.length)
+    return false;
+  std::memcpy(line.data + line.length, part.data,
+              static_cast<std::size_t>(part.length) * sizeof(wchar_t));
   line.length += part.length;
   line.data[line.length] = L'\0';
   return true;
@@ -26,8 +28,8 @@ bool Append(WideCommandLine& line, const WidePath& part) {
 // The program's path, a blank and the tail: the host's directory quoted as
 // one argument by the C run-time's rules, the computer player's command
 // tail as it stands (a NUL, which no command line can hold, as a blank).
-bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail, std::size_t tailLength,
-                      Tail form, WideCommandLine& line) {
+bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail,
+                      std::size_t tailLength, Tail form, WideCommandLine& line) {
   PathText name;
   PathText rest;
   if (!AppendProgramName(name, path, pathLength)) return false;
@@ -42,7 +44,8 @@ bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail
   WidePath wideRest;
   // Converted apart: a path from the system is UTF-8, a tail from a door's
   // file may be in the ANSI code page.
-  if (!ToWide(name.Data(), name.Length(), wideName) || !ToWide(rest.Data(), rest.Length(), wideRest)) {
+  if (!ToWide(name.Data(), name.Length(), wideName) ||
+      !ToWide(rest.Data(), rest.Length(), wideRest)) {
     return false;
   }
   return Append(line, wideName) && Append(line, wideRest);
@@ -71,8 +74,8 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(application.data, commandLine.data, nullptr, nullptr, TRUE, CREATE_DEFAULT_ERROR_MODE,
-                      nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(application.data, commandLine.data, nullptr, nullptr, TRUE,
+                      CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
     // The Win32 codes of a failed start are DOS's own numbers.
     int code = static_cast<int>(GetLastError());
     return DosError(code, code);

@@ -62,7 +62,8 @@ bool ToUtf8(const wchar_t* wide, int units, Text<N>& text) {
   text.Clear();
   if (units == 0) return true;
   char bytes[N];
-  int length = WideCharToMultiByte(CP_UTF8, 0, wide, units, bytes, static_cast<int>(N), nullptr, nullptr);
+  int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide, units, bytes, static_cast<int>(N), nullptr, nullptr);
   if (length <= 0) return false;
   text.Append(bytes, static_cast<std::size_t>(length));
   return true;

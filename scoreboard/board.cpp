@@ -85,7 +85,10 @@ void BuildRaceRow(OutputStyle style, int row, const PlayerRecord& race, LineText
   RowBuilder builder(style, line);
   builder.Open(row).LeftEdge(1).Add(Colour::BrightCyanOnBlue).Add(name);
   for (const Field& field : fields) {
-    builder.Add(Colour::BrightBlueOnBlue).Add(field.pad).Add(Colour::BrightCyanOnBlue).Add(field.text);
+    builder.Add(Colour::BrightBlueOnBlue)
+        .Add(field.pad)
+        .Add(Colour::BrightCyanOnBlue)
+        .Add(field.text);
   }
   builder.Add(' ', 7).Close(0);
 }
@@ -216,7 +219,12 @@ void BuildTotalsAndLeaders(OutputStyle style, const PlayerTable& table, BoardLin
     BuildLeadersRow(style, 16 + i, table.players[i - 1], totals, lines.Row(16 + i));
   }
   for (int row = 17 + leaderCount; row <= 19; ++row) {
-    RowBuilder(style, lines.Row(row)).Open(row).LeftEdge(11).Add(Colour::BrightMagentaOnBlue).Add(' ', 53).Close(11);
+    RowBuilder(style, lines.Row(row))
+        .Open(row)
+        .LeftEdge(11)
+        .Add(Colour::BrightMagentaOnBlue)
+        .Add(' ', 53)
+        .Close(11);
   }
 
   RowBuilder(style, lines.Row(20)).Open(20).LeftEdge(0).Add(' ', 74).Close(1);

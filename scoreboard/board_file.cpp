@@ -27,8 +27,8 @@ std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buf
     const LineText& text = lines.Row(row);
     std::memcpy(buffer + size, text.Data(), text.Length());
     size += text.Length();
-    bool lineEnds = style != OutputStyle::kAnsi || row == 3 || row == 6 || row == 14 ||
-                    row == 17 || row == 21;
+    bool lineEnds =
+        style != OutputStyle::kAnsi || row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
     if (lineEnds) {
       buffer[size++] = '\r';
       buffer[size++] = '\n';

@@ -60,8 +60,8 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
     int widest;
   };
   static constexpr Window kWindows[] = {
-      {&PlayerRecord::score, 15, 7},        {&PlayerRecord::planets, 24, 4},
-      {&PlayerRecord::starbases, 33, 4},    {&PlayerRecord::capitalShips, 43, 5},
+      {&PlayerRecord::score, 15, 7},      {&PlayerRecord::planets, 24, 4},
+      {&PlayerRecord::starbases, 33, 4},  {&PlayerRecord::capitalShips, 43, 5},
       {&PlayerRecord::freighters, 53, 5},
   };
   for (;;) {
@@ -84,9 +84,9 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
 }
 
 Outcome ReadTurnNumber(const LineText& gameDir, std::int32_t& turnNumber) {
-  return platform::ReadTextFile(LogPath(gameDir, "Error.Log"), "Error.Log",
-                                Outcome::Message(1, kTurnLogMissing),
-                                [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
+  return platform::ReadTextFile(
+      LogPath(gameDir, "Error.Log"), "Error.Log", Outcome::Message(1, kTurnLogMissing),
+      [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
 }
 
 Outcome ReadScoreLog(const LineText& gameDir, PlayerTable& table) {

@@ -18,7 +18,7 @@ const char* ClearCodes(OutputStyle style) {
 
 const char* Colours(OutputStyle style, Colour slot) {
   static const char* const kColours[11][3] = {
-      {"", "\x1b[0m", "@07@"},      {"", "\x1b[0;30;44m", "@10@"}, {"", "\x1b[1;34;44m", "@19@"},
+      {"", "\x1b[0m", "@07@"},       {"", "\x1b[0;30;44m", "@10@"}, {"", "\x1b[1;34;44m", "@19@"},
       {"", "\x1b[1;31;44m", "@1C@"}, {"", "\x1b[1;33;44m", "@1E@"}, {"", "\x1b[0;32;44m", "@12@"},
       {"", "\x1b[0;31;44m", "@14@"}, {"", "\x1b[0;37;44m", "@17@"}, {"", "\x1b[1;35;44m", "@1D@"},
       {"", "\x1b[1;36;44m", "@1B@"}, {"", "\x1b[1;32;44m", "@1A@"},
@@ -66,6 +66,7 @@ Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char 
 
 Text<255> ZeroToO(const Text<255>& text) {
   Text<255> result;
-  for (std::size_t i = 0; i < text.Length(); ++i) result.Append(text[i] == '0' ? 'O' : static_cast<char>(text[i]));
+  for (std::size_t i = 0; i < text.Length(); ++i)
+    result.Append(text[i] == '0' ? 'O' : static_cast<char>(text[i]));
   return result;
 }

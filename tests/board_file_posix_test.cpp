@@ -85,7 +85,8 @@ TEST(BoardReplacement, SymbolicLinkStaysAndItsTargetGetsTheBoard) {
     }
     ASSERT_EQ(symlink(c.pointsTo, (game / c.link).c_str()), 0);
     std::vector<std::string> arguments = {"/TEXT", "/GDIR=game1/"};
-    if (std::string(c.link) != "game1/Rankvold.TXT") arguments.push_back(std::string("/NAME=") + c.link);
+    if (std::string(c.link) != "game1/Rankvold.TXT")
+      arguments.push_back(std::string("/NAME=") + c.link);
     ProgramRun run = game.Run(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_TRUE(fs::is_symlink(game / c.link));

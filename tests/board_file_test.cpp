@@ -84,7 +84,9 @@ TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
     const char* board;
     std::vector<std::string> lineStarts;  // what each line begins with
   } cases[] = {
-      {"/ANSI", "Rankvold.ANS", {"\x1b[1;1H\x1b[2J", "\x1b[4;1H", "\x1b[7;1H", "\x1b[15;1H", "\x1b[18;1H"}},
+      {"/ANSI",
+       "Rankvold.ANS",
+       {"\x1b[1;1H\x1b[2J", "\x1b[4;1H", "\x1b[7;1H", "\x1b[15;1H", "\x1b[18;1H"}},
       {"/CAT", "Rankvold.BBS", rowByRow},
       {"/TEXT", "Rankvold.TXT", std::vector<std::string>(21, " ")},
   };
@@ -122,7 +124,10 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
       {"game1", {"/CAT", "/GDIR=game1/"}, "game1/Rankvold.BBS", "four.bbs"},
       // "/NAME=" is used alone: no game directory in front of it.
       {"game1", {"/ANSI", "/GDIR=game1/", "/NAME=scores.ans"}, "scores.ans", "four.ans"},
-      {"game1", {"/NAME=boards/game1.txt", "/GDIR=game1/", "/text"}, "boards/game1.txt", "four.txt"},
+      {"game1",
+       {"/NAME=boards/game1.txt", "/GDIR=game1/", "/text"},
+       "boards/game1.txt",
+       "four.txt"},
       {"game1", {"/CAT", "/GDIR=game1/", "/NAME="}, "", "four.bbs"},
       {"", {"/NAME=", "/ANSI"}, "", "four.ans"},
   };
@@ -194,12 +199,12 @@ TEST(BoardReplacement, LongerOldBoardLeavesNothingBehind) {
 
 TEST(BoardFailure, PathMessageLeavesTheOldBoardAsItWas) {
   struct Case {
-    const char* name;  // "/NAME=" value; empty: the default name
+    const char* name;      // "/NAME=" value; empty: the default name
     const char* readOnly;  // an existing board without any write bit
   } cases[] = {
       {"nowhere/board.txt", nullptr},
       {"nowhere/deeper/board.txt", nullptr},
-      {"game1", nullptr},    // a directory
+      {"game1", nullptr},  // a directory
       {"game1/", nullptr},
       {"locked.txt", "locked.txt"},
       {"", "game1/Rankvold.TXT"},
@@ -252,7 +257,8 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
       ++reads;
       if (content != text && content != wildCat) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (seen.size() < 5) seen.push_back(content.substr(0, 80) + " (" + std::to_string(content.size()) + " bytes)");
+        if (seen.size() < 5)
+          seen.push_back(content.substr(0, 80) + " (" + std::to_string(content.size()) + " bytes)");
       }
     }
   });
@@ -271,4 +277,3 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
 }
 
 }  // namespace
-

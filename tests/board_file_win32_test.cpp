@@ -32,8 +32,9 @@ TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
 // Wine shows the host's /dev/full as a device that is always full.
 TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
   const std::string full = "Z:\\dev\\full";
-  HANDLE device = CreateFileW(PathOf(full).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE device =
+      CreateFileW(PathOf(full).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no full device at " << full;
   CloseHandle(device);
   Game game("four");
@@ -59,8 +60,8 @@ TEST(BoardReplacement, KeepsTheOldAttributes) {
 // Opened as most programs open a file to read it: the file may not be
 // deleted, nor replaced, while it is open.
 HANDLE OpenAsAReader(const std::string& path) {
-  return CreateFileW(PathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(PathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 TEST(BoardReplacement, WaitsForAReaderThatHoldsTheOldBoardOpen) {

@@ -28,8 +28,8 @@ std::string Row(const BoardLines& lines, int row) {
   return std::string(lines.Row(row).Data(), lines.Row(row).Length());
 }
 
-PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets, std::int32_t starbases,
-                  std::int32_t capitalShips, std::int32_t freighters) {
+PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets,
+                  std::int32_t starbases, std::int32_t capitalShips, std::int32_t freighters) {
   PlayerRecord race;
   race.name = name;
   race.score = score;
@@ -77,8 +77,8 @@ TEST(WorkedExamples, AlphaRaceRowInTextStyle) {
 TEST(WorkedExamples, AlphaRaceOnBulletRowInAnsiStyleIs229Characters) {
   const std::string blue = kEsc + "[1;34;44m";
   const std::string cyan = kEsc + "[1;36;44m";
-  std::string expected = kEsc + "[5;1H" + kEsc + "[0;30;44m" + " " + kVertical + " " + cyan + "Alpha" +
-                         blue + Repeat(kBullet, 6) +                    // inserted by the fill
+  std::string expected = kEsc + "[5;1H" + kEsc + "[0;30;44m" + " " + kVertical + " " + cyan +
+                         "Alpha" + blue + Repeat(kBullet, 6) +          // inserted by the fill
                          blue + Repeat(kBullet, 1) + cyan + "1O,45O" +  // score
                          blue + Repeat(kBullet, 7) + cyan + "2O" +      // planets
                          blue + Repeat(kBullet, 10) + cyan + "5" +      // starbases

@@ -50,7 +50,8 @@ TEST(CursorCode, MovesToColumnOneOfTheRowInTheColouredStylesOnly) {
       {OutputStyle::kWildCat, 21, "\x1b[21;1H"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Str(CursorCode(c.style, c.row)), c.expected) << StyleName(c.style) << " row " << c.row;
+    EXPECT_EQ(Str(CursorCode(c.style, c.row)), c.expected)
+        << StyleName(c.style) << " row " << c.row;
   }
 }
 
@@ -59,9 +60,14 @@ TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
     std::int32_t value;
     const char* expected;
   } cases[] = {
-      {0, "0"},           {-5, "-5"},          {7, "7"},
-      {100, "100"},       {32767, "32767"},    {-32768, "-32768"},
-      {40000, "40000"},   {2147483647, "2147483647"},
+      {0, "0"},
+      {-5, "-5"},
+      {7, "7"},
+      {100, "100"},
+      {32767, "32767"},
+      {-32768, "-32768"},
+      {40000, "40000"},
+      {2147483647, "2147483647"},
       {INT32_MIN, "-2147483648"},
   };
   for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected) << c.value;
@@ -159,24 +165,24 @@ TEST(PercentText, ExactIntegerRoundingHalfUpRightAlignedWithZerosAsO) {
   } cases[] = {
       {30, 120, 6, "    25"},
       {0, 120, 10, "         O"},
-      {0, 0, 13, "            O"},     // value 0: the total is not looked at
-      {5, 0, 6, "     O"},             // zero total, non-zero value: still 0
+      {0, 0, 13, "            O"},  // value 0: the total is not looked at
+      {5, 0, 6, "     O"},          // zero total, non-zero value: still 0
       {-5, 0, 6, "     O"},
-      {1, 8, 14, "            13"},    // 12.5 rounds up
-      {21, 200, 6, "    11"},          // exactly 10.5, rounds up
-      {1, 200, 6, "     1"},           // 0.5
+      {1, 8, 14, "            13"},  // 12.5 rounds up
+      {21, 200, 6, "    11"},        // exactly 10.5, rounds up
+      {1, 200, 6, "     1"},         // 0.5
       {1, 3, 6, "    33"},
       {2, 3, 6, "    67"},
-      {1, 250, 6, "     O"},           // 0.4
+      {1, 250, 6, "     O"},  // 0.4
       {120, 120, 6, "   1OO"},
-      {249, 250, 6, "   1OO"},         // 99.6
+      {249, 250, 6, "   1OO"},  // 99.6
       {10, 100, 10, "        1O"},
       {-2, 10, 6, "   -2O"},
       {2, -10, 6, "   -2O"},
       {-3, -3, 10, "       1OO"},
-      {-1, 8, 6, "   -13"},           // the half rounds away from zero
+      {-1, 8, 6, "   -13"},  // the half rounds away from zero
       {300, 100, 6, "   3OO"},
-      {1000, 1, 3, "1OOOOO"},          // wider than its field: nothing cut
+      {1000, 1, 3, "1OOOOO"},  // wider than its field: nothing cut
       {INT32_MAX, INT32_MAX, 6, "   1OO"},
       {INT32_MIN, INT32_MIN, 6, "   1OO"},
       {INT32_MIN, 1, 6, "-2147483648OO"},
@@ -196,15 +202,15 @@ TEST(BulletKeepCount, NameFieldOfABulletRow) {
     const char* name;
     std::string field;
   } cases[] = {
-      {"Crystalline", "Crystalline" + kBrightBlue},                // k = 11
-      {"           ", Bullets(11)},                                // k = 0: no code
-      {"Big Red    ", "Big Red" + kBrightBlue + Bullets(4)},       // k = 7, inner blank kept
-      {"A          ", "A" + kBrightBlue + Bullets(10)},            // k = 1
-      {"  Gorbie   ", "  Gorbie" + kBrightBlue + Bullets(3)},      // k = 8, leading blanks kept
-      {"          Z", "          Z" + kBrightBlue},                // k = 11
-      {" X X       ", " X X" + kBrightBlue + Bullets(7)},          // k = 4
-      {"Tiny", "Tiny" + kBrightBlue},                              // shorter than 11: k = 11
-      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJK" + kBrightBlue},       // cut to 11
+      {"Crystalline", "Crystalline" + kBrightBlue},            // k = 11
+      {"           ", Bullets(11)},                            // k = 0: no code
+      {"Big Red    ", "Big Red" + kBrightBlue + Bullets(4)},   // k = 7, inner blank kept
+      {"A          ", "A" + kBrightBlue + Bullets(10)},        // k = 1
+      {"  Gorbie   ", "  Gorbie" + kBrightBlue + Bullets(3)},  // k = 8, leading blanks kept
+      {"          Z", "          Z" + kBrightBlue},            // k = 11
+      {" X X       ", " X X" + kBrightBlue + Bullets(7)},      // k = 4
+      {"Tiny", "Tiny" + kBrightBlue},                          // shorter than 11: k = 11
+      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJK" + kBrightBlue},   // cut to 11
   };
   for (const Case& c : cases) {
     PlayerTable table;

@@ -45,7 +45,8 @@ TEST(CommandTail, SplitsAtBlanksTabsAndNulsOnly) {
 Words SplitWindows(const std::string& line) {
   std::vector<char> storage(line.size() + 1);
   char* arguments[64];
-  int count = platform::SplitWindowsCommandLine(line.data(), line.size(), storage.data(), arguments, 64);
+  int count =
+      platform::SplitWindowsCommandLine(line.data(), line.size(), storage.data(), arguments, 64);
   return Words(arguments, arguments + count);
 }
 

@@ -31,7 +31,7 @@ TEST(Substring, FollowsTheRulesOfStartAndCount) {
     const char* expected;
   } cases[] = {
       {1, 3, "abc"}, {2, 2, "bc"}, {0, 2, "ab"}, {-5, 1, "a"}, {5, 9, "e"},
-      {6, 1, ""},    {7, 1, ""},   {3, 0, ""},  {3, -2, ""}, {1, 255, "abcde"},
+      {6, 1, ""},    {7, 1, ""},   {3, 0, ""},   {3, -2, ""},  {1, 255, "abcde"},
   };
   LineText text("abcde");
   for (const Case& c : cases) {
@@ -85,7 +85,8 @@ TEST(NumberText, WritesDecimalDigits) {
   struct Case {
     std::int64_t value;
     const char* expected;
-  } cases[] = {{0, "0"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}, {INT32_MIN, "-2147483648"}};
+  } cases[] = {
+      {0, "0"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}, {INT32_MIN, "-2147483648"}};
   for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected);
 }
 
@@ -134,7 +135,11 @@ TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
       {"LF alone is a character", "one\ntwo\r\n", 255, {"one\ntwo"}},
       {"LF before CR is a character", "a\n\r\nb", 255, {"a\n", "b"}},
       {"CR CR is an empty line", "a\r\r\nb\r\n", 255, {"a", "", "b"}},
-      {"Ctrl-Z ends the file", "a\r\nb\x1a" "c\r\nd\r\n", 255, {"a", "b"}},
+      {"Ctrl-Z ends the file",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       255,
+       {"a", "b"}},
       {"Ctrl-Z after line end", "a\r\n\x1a\r\nmore", 255, {"a"}},
       {"over-long line is cut", "abcdefgh\r\nij\r\n", 3, {"abc", "ij"}},
       {"empty file", "", 255, {}},

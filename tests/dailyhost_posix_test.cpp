@@ -16,7 +16,8 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   door.Install("HOST.EXE", START_PROBE_PATH);
   door.Games(1, {"/"}, {"1111111"});
   // As cron or nohup may leave it: signals ignored and blocked.
-  LaunchOptions inherited{.ignoredSignals = {SIGINT, SIGHUP, SIGQUIT}, .blockedSignals = {SIGTERM, SIGUSR1}};
+  LaunchOptions inherited{.ignoredSignals = {SIGINT, SIGHUP, SIGQUIT},
+                          .blockedSignals = {SIGTERM, SIGUSR1}};
   ExpectSame(door.Run(inherited), {0, "", "", "", false});
 
   std::ifstream probe(door.Outside("probe"));

@@ -75,7 +75,8 @@ TEST_P(DoorConfigRun, DecidesHowManyGamesRun) {
   FortyDueGames(door);
   if (c.present) door.Write("KTDDOOR.CFG", c.bytes);
   bool completes = c.exitCode == 0;
-  ExpectSame(door.Run(), {c.exitCode, c.console, c.report, HostsUpTo(door, c.gamesRun), !completes});
+  ExpectSame(door.Run(),
+             {c.exitCode, c.console, c.report, HostsUpTo(door, c.gamesRun), !completes});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +148,8 @@ TEST(DailyHost, WeekMasksDecideWhichGamesRun) {
         want.console += kNotDue;
         continue;
       }
-      if (!game.computerPlayer.empty()) want.starts += door.ComputerPlayerStart(game.computerPlayer);
+      if (!game.computerPlayer.empty())
+        want.starts += door.ComputerPlayerStart(game.computerPlayer);
       want.starts += door.HostStart(static_cast<int>(i) + 1);
     }
     door.Games(static_cast<int>(games.size()), config, names);
@@ -192,14 +194,28 @@ TEST_P(ShortLists, ReadAsEmptyLinesPastTheirEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     DailyHost, ShortLists,
-    testing::Values(
-        ListCase{"GameConfigShorter", Lines({"A"}),
-                 Lines({"1111111", "1111111", "1111111"}), 3, "", {1}, {2, 3}},
-        ListCase{"GameNamesShorter", Lines({"A", "A", "A"}), Lines({"1111111"}), 3,
-                 kNotDue + kNotDue, {1}, {}},
-        ListCase{"BothEmpty", "", "", 2, kNotDue + kNotDue, {}, {}},
-        ListCase{"MoreLinesThanGames", Lines({"A", "A", "A", "A"}),
-                 Lines({"1111111", "1111111", "1111111", "1111111"}), 2, "", {1, 2}, {}}),
+    testing::Values(ListCase{"GameConfigShorter",
+                             Lines({"A"}),
+                             Lines({"1111111", "1111111", "1111111"}),
+                             3,
+                             "",
+                             {1},
+                             {2, 3}},
+                    ListCase{"GameNamesShorter",
+                             Lines({"A", "A", "A"}),
+                             Lines({"1111111"}),
+                             3,
+                             kNotDue + kNotDue,
+                             {1},
+                             {}},
+                    ListCase{"BothEmpty", "", "", 2, kNotDue + kNotDue, {}, {}},
+                    ListCase{"MoreLinesThanGames",
+                             Lines({"A", "A", "A", "A"}),
+                             Lines({"1111111", "1111111", "1111111", "1111111"}),
+                             2,
+                             "",
+                             {1, 2},
+                             {}}),
     CaseName<ListCase>);
 
 TEST(DailyHost, LongConfigLineIsCutTo126) {
@@ -241,7 +257,8 @@ class StartFailure : public testing::TestWithParam<StartCase> {};
 // Game 1 asks for both programs, game 2 for the host alone.
 TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   const StartCase& c = GetParam();
-  if (c.needsExecuteBits && !Door::kExecuteBits) GTEST_SKIP() << "no execute permission on this system";
+  if (c.needsExecuteBits && !Door::kExecuteBits)
+    GTEST_SKIP() << "no execute permission on this system";
   Door door;
   c.programs(door);
   door.Games(2, {"ONE", "TWO/"}, {"1111111", "1111111"});
@@ -253,38 +270,38 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     DailyHost, StartFailure,
-    testing::Values(
-        StartCase{"ComputerPlayerMissing", [](const Door& d) { d.FakeProgram("HOST.EXE"); },
-                  "Dos Error #2\n", false, true},
-        StartCase{"ComputerPlayerNotExecutable",
-                  [](const Door& d) {
-                    d.FakeProgram("HOST.EXE");
-                    d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
-                  },
-                  "Dos Error #5\n", false, true, true},
-        StartCase{"ComputerPlayerNoProgram",
-                  [](const Door& d) {
-                    d.FakeProgram("HOST.EXE");
-                    d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
-                  },
-                  "Dos Error #11\n", false, true},
-        StartCase{"ComputerPlayerIsADirectory",
-                  [](const Door& d) {
-                    d.FakeProgram("HOST.EXE");
-                    d.MakeDir("CPLAYER.EXE");
-                  },
-                  "Dos Error #5\n", false, true},
-        StartCase{"HostMissing", [](const Door& d) { d.FakeProgram("CPLAYER.EXE"); },
-                  "Dos Error #2\nDos Error #2\n", true, false},
-        StartCase{"BothMissing", [](const Door&) {},
-                  "Dos Error #2\nDos Error #2\nDos Error #2\n", false, false},
-        // How a started program ends is its own matter.
-        StartCase{"ProgramsThatFailAreNotNoticed",
-                  [](const Door& d) {
-                    d.FakeProgram("CPLAYER.EXE", {.exitCode = 3});
-                    d.FakeProgram("HOST.EXE", {.killed = true});
-                  },
-                  "", true, true}),
+    testing::Values(StartCase{"ComputerPlayerMissing",
+                              [](const Door& d) { d.FakeProgram("HOST.EXE"); }, "Dos Error #2\n",
+                              false, true},
+                    StartCase{"ComputerPlayerNotExecutable",
+                              [](const Door& d) {
+                                d.FakeProgram("HOST.EXE");
+                                d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
+                              },
+                              "Dos Error #5\n", false, true, true},
+                    StartCase{"ComputerPlayerNoProgram",
+                              [](const Door& d) {
+                                d.FakeProgram("HOST.EXE");
+                                d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
+                              },
+                              "Dos Error #11\n", false, true},
+                    StartCase{"ComputerPlayerIsADirectory",
+                              [](const Door& d) {
+                                d.FakeProgram("HOST.EXE");
+                                d.MakeDir("CPLAYER.EXE");
+                              },
+                              "Dos Error #5\n", false, true},
+                    StartCase{"HostMissing", [](const Door& d) { d.FakeProgram("CPLAYER.EXE"); },
+                              "Dos Error #2\nDos Error #2\n", true, false},
+                    StartCase{"BothMissing", [](const Door&) {},
+                              "Dos Error #2\nDos Error #2\nDos Error #2\n", false, false},
+                    // How a started program ends is its own matter.
+                    StartCase{"ProgramsThatFailAreNotNoticed",
+                              [](const Door& d) {
+                                d.FakeProgram("CPLAYER.EXE", {.exitCode = 3});
+                                d.FakeProgram("HOST.EXE", {.killed = true});
+                              },
+                              "", true, true}),
     CaseName<StartCase>);
 
 TEST(DailyHost, BothListsMissingWritesTheFirstPairOnly) {
@@ -309,9 +326,9 @@ TEST(DailyHost, ReadOnlyGameConfigRunsTheGamesAndFailsTheDelete) {
   // No write bit at all: read-only even for root.
   door.Write("KTDPGFS.DAT", Lines({"A", "B/"}), 0444);
   door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
-  ExpectSame(door.Run(), {5, "", "Runtime error 005 at KTDPGFS.DAT.\n",
-                          door.ComputerPlayerStart({"A"}) + door.HostStart(1) + door.HostStart(2),
-                          true});
+  ExpectSame(door.Run(),
+             {5, "", "Runtime error 005 at KTDPGFS.DAT.\n",
+              door.ComputerPlayerStart({"A"}) + door.HostStart(1) + door.HostStart(2), true});
 }
 
 TEST(DailyHost, SecondRunFindsNoGameConfig) {
@@ -329,13 +346,12 @@ TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
   std::string line =
       "x;touch PWNED1 | touch PWNED2 $(touch PWNED3) `touch PWNED4` && touch PWNED5 > out '\"";
   door.Games(1, {line}, {"1111111"});
-  ExpectSame(door.Run(),
-             {0, "", "",
-              door.ComputerPlayerStart({"x;touch", "PWNED1", "|", "touch", "PWNED2", "$(touch",
-                                        "PWNED3)", "`touch", "PWNED4`", "&&", "touch", "PWNED5",
-                                        ">", "out", "'\""}) +
-                  door.HostStart(1),
-              false});
+  ExpectSame(door.Run(), {0, "", "",
+                          door.ComputerPlayerStart({"x;touch", "PWNED1", "|", "touch", "PWNED2",
+                                                    "$(touch", "PWNED3)", "`touch", "PWNED4`", "&&",
+                                                    "touch", "PWNED5", ">", "out", "'\""}) +
+                              door.HostStart(1),
+                          false});
   // Nothing else ran: the door holds what it held, less KTDPGFS.DAT.
   EXPECT_EQ(door.Entries(),
             (std::vector<std::string>{"CPLAYER.EXE", "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
@@ -360,15 +376,17 @@ TEST(DailyHost, FindsNamesInAnyLetterCase) {
   door.Write("KtdPgfs.Dat", Lines({"A", "B"}));
   door.Write("gamename.cfg", Lines({"1111111", "1111111"}));
   // GAME2 has no directory in any case: the host gets the name as formed.
-  ExpectSame(door.Run(), {0, "", "",
-                          door.ComputerPlayerStart({"A"}, "cplayer.exe") +
-                              door.HostStart(1, "Host.Exe", "game1") +
-                              door.ComputerPlayerStart({"B"}, "cplayer.exe") +
-                              door.HostStart(2, "Host.Exe", "GAME2"),
-                          false});
+  ExpectSame(
+      door.Run(),
+      {0, "", "",
+       door.ComputerPlayerStart({"A"}, "cplayer.exe") + door.HostStart(1, "Host.Exe", "game1") +
+           door.ComputerPlayerStart({"B"}, "cplayer.exe") + door.HostStart(2, "Host.Exe", "GAME2"),
+       false});
   EXPECT_FALSE(door.Exists("KtdPgfs.Dat"));
 }
 
-TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) { ExpectSecondLauncherStartsNothing(); }
+TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
+  ExpectSecondLauncherStartsNothing();
+}
 
 }  // namespace

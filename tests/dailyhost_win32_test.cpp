@@ -26,7 +26,8 @@ TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
   } cases[] = {
       {"door", "1 BOTS.CFG", "1 BOTS.CFG"},
       {"door", "", ""},
-      {"door", "  \"quoted words\"\tand\\ back\\\\slashes \"", "  \"quoted words\"\tand\\ back\\\\slashes \""},
+      {"door", "  \"quoted words\"\tand\\ back\\\\slashes \"",
+       "  \"quoted words\"\tand\\ back\\\\slashes \""},
       {"door", std::string(130, 'x'), std::string(126, 'x')},
       {"night door", "A B", "A B"},
   };
@@ -61,15 +62,16 @@ TEST(DailyHostOnWindows, DoorNamedInAnyCharacters) {
 // the test may fill: DAILYHOST_TEST_DRIVE names it ("R:").
 TEST(DailyHostOnWindows, AtTheRootOfADriveNamesHoldTwoBackslashes) {
   const char* drive = std::getenv("DAILYHOST_TEST_DRIVE");
-  if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "DAILYHOST_TEST_DRIVE names no scratch drive";
+  if (drive == nullptr || *drive == '\0')
+    GTEST_SKIP() << "DAILYHOST_TEST_DRIVE names no scratch drive";
   std::string root = std::string(drive) + "\\";
   Door door("", root);
   door.FakePrograms();
   door.Games(1, {"A"}, {"1111111"});
   std::string doubled = root + "\\";
   ExpectSame(door.Run(), {0, "", "",
-                          doubled + "CPLAYER.EXE in " + root + ": [A]\n" + doubled + "HOST.EXE in " + root +
-                              ": [" + doubled + "GAME1]\n",
+                          doubled + "CPLAYER.EXE in " + root + ": [A]\n" + doubled +
+                              "HOST.EXE in " + root + ": [" + doubled + "GAME1]\n",
                           false});
 }
 

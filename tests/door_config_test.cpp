@@ -50,10 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     DoorConfig, GameCount,
     testing::Values(
         CountCase{"MoreThanThirty", WithLine3("45"), 45, 30},
-        CountCase{"Thirty", WithLine3("30"), 30, 30},
-        CountCase{"Seven", WithLine3("7"), 7, 7},
-        CountCase{"Zero", WithLine3("0"), 0, 0},
-        CountCase{"Negative", WithLine3("-3"), -3, -3},
+        CountCase{"Thirty", WithLine3("30"), 30, 30}, CountCase{"Seven", WithLine3("7"), 7, 7},
+        CountCase{"Zero", WithLine3("0"), 0, 0}, CountCase{"Negative", WithLine3("-3"), -3, -3},
         CountCase{"PlusSign", WithLine3("+12"), 12, 12},
         CountCase{"BlanksAround", WithLine3("   12   "), 12, 12},
         CountCase{"TabsAndControlsBefore", WithLine3("\t\x01 12"), 12, 12},
@@ -68,10 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"EmptyLine3TakesLine4",
                   "1\r\nABCD\r\n\r\n7\r\n5\r\nXYZ\r\n8\r\n9\r\nEight\r\nNine\r\n", 7, 7},
         CountCase{"TextCutLine3Stays", "1\r\nABCDEF\r\n12\r\n", 12, 12},
-        CountCase{"EmptyFile", "", 0, 0},
-        CountCase{"TwoLinesOnly", "1\r\nABCD\r\n", 0, 0},
+        CountCase{"EmptyFile", "", 0, 0}, CountCase{"TwoLinesOnly", "1\r\nABCD\r\n", 0, 0},
         CountCase{"LineFeedsOnlyAreOneLine", "1\nABCD\n12\n4\nXYZ\n6\n7\nE\nN\nT\n", 0, 0},
-        CountCase{"CtrlZEndsTheFile", "1\r\nABCD\r\n\x1a" "12\r\n", 0, 0},
+        CountCase{"CtrlZEndsTheFile",
+                  "1\r\nABCD\r\n\x1a"
+                  "12\r\n",
+                  0, 0},
         CountCase{"NumberAtEndWithoutLineEnd", "1\r\nABCD\r\n12", 12, 12}),
     [](const testing::TestParamInfo<CountCase>& p) { return std::string(p.param.name); });
 

@@ -22,16 +22,18 @@ const std::string kDoorInExamples = "/srv/bbs/doors/hktd";
 TEST(SampleBoards, AreWhatRankvoldMakesOfTheSampleGame) {
   for (const char* style : {"TEXT", "ANSI", "CAT"}) {
     std::string extension = style[0] == 'T' ? "TXT" : style[0] == 'A' ? "ANS" : "BBS";
-    ProgramRun run =
-        RunProgram(RANKVOLD_PATH, {std::string("/") + style, "/GDIR=" + kExamples + "/game1/", "/NAME="});
+    ProgramRun run = RunProgram(
+        RANKVOLD_PATH, {std::string("/") + style, "/GDIR=" + kExamples + "/game1/", "/NAME="});
     EXPECT_EQ(run.exitCode, 0) << style;
     EXPECT_EQ(run.standardOutput, ReadFile(kExamples + "/boards/Rankvold." + extension))
-        << "examples/boards/Rankvold." << extension << " is out of date: run scripts/sample-boards.sh";
+        << "examples/boards/Rankvold." << extension
+        << " is out of date: run scripts/sample-boards.sh";
   }
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -51,15 +53,20 @@ struct SampleDoor {
 
   void ExpectTheNightRun() const {
     const std::vector<std::string> expected = {
-        "CPLAYER.EXE",       "GAME1",           "GAME1/Error.Log",   "GAME1/Rankvold.ANS",
-        "GAME1/Rankvold.BBS", "GAME1/Rankvold.TXT", "GAME1/Score.Log", "GAME2",
-        "GAME2/Error.Log",   "GAME2/Rankvold.ANS", "GAME2/Rankvold.BBS", "GAME2/Rankvold.TXT",
-        "GAME2/Score.Log",   "GAMENAME.CFG",    "HOST.EXE",          "KTDDOOR.CFG",
+        "CPLAYER.EXE",        "GAME1",
+        "GAME1/Error.Log",    "GAME1/Rankvold.ANS",
+        "GAME1/Rankvold.BBS", "GAME1/Rankvold.TXT",
+        "GAME1/Score.Log",    "GAME2",
+        "GAME2/Error.Log",    "GAME2/Rankvold.ANS",
+        "GAME2/Rankvold.BBS", "GAME2/Rankvold.TXT",
+        "GAME2/Score.Log",    "GAMENAME.CFG",
+        "HOST.EXE",           "KTDDOOR.CFG",
     };
     EXPECT_EQ(ListTree(door), expected);
     // Game 1's logs are the sample game's.
     for (const char* board : {"Rankvold.TXT", "Rankvold.ANS", "Rankvold.BBS"}) {
-      EXPECT_EQ(ReadFile(door + "/GAME1/" + board), ReadFile(kExamples + "/boards/" + board)) << board;
+      EXPECT_EQ(ReadFile(door + "/GAME1/" + board), ReadFile(kExamples + "/boards/" + board))
+          << board;
     }
   }
 

@@ -76,7 +76,8 @@ TEST(WorkDir, RootGivesTwoSeparatorsInARow) {
   std::string root = std::filesystem::current_path().root_path().string();
   ASSERT_EQ(root.back(), platform::kPathSeparator);
   PathText name = InWorkDir(PathText(root.c_str()), "NO-SUCH-DAILYHOST-FILE.CFG");
-  EXPECT_EQ(std::string(name.CStr()), root + platform::kPathSeparator + "NO-SUCH-DAILYHOST-FILE.CFG");
+  EXPECT_EQ(std::string(name.CStr()),
+            root + platform::kPathSeparator + "NO-SUCH-DAILYHOST-FILE.CFG");
 }
 
 }  // namespace

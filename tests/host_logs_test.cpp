@@ -37,7 +37,8 @@ std::string ErrorLogWithLine4(const std::string& line4) {
   return "Host started\r\nChecking files\r\nAll fine\r\n" + line4 + "\r\nMore\r\n";
 }
 
-const std::string kHeader = "Race         Score  Planets  Bases   Ships    Freighters\r\n--------\r\n";
+const std::string kHeader =
+    "Race         Score  Planets  Bases   Ships    Freighters\r\n--------\r\n";
 
 Outcome TurnFrom(const std::string& bytes, std::int32_t& turn) {
   MemorySource source(bytes.data(), bytes.size());
@@ -57,12 +58,10 @@ TEST(ReadTurnNumber, TakesTheWidestWindowFromColumn18ThatConverts) {
     std::string line4;
     std::int32_t turn;
   } cases[] = {
-      {prefix + "123 x", 123},    // width 4 fails on the blank, width 3 converts
-      {prefix + " 123", 123},     // a leading blank is skipped
-      {prefix + "12345", 1234},   // column 22 is never read
-      {prefix + "7", 7},
-      {prefix + "-5", -5},
-      {prefix + "$1F", 31},
+      {prefix + "123 x", 123},   // width 4 fails on the blank, width 3 converts
+      {prefix + " 123", 123},    // a leading blank is skipped
+      {prefix + "12345", 1234},  // column 22 is never read
+      {prefix + "7", 7},        {prefix + "-5", -5}, {prefix + "$1F", 31},
   };
   for (const Case& c : cases) {
     std::int32_t turn = 0;
@@ -73,9 +72,9 @@ TEST(ReadTurnNumber, TakesTheWidestWindowFromColumn18ThatConverts) {
 
 TEST(ReadTurnNumber, ReportsALogWithoutATurn) {
   const std::string broken[] = {
-      "one\r\ntwo\r\nthree\r\n",                    // fewer than four lines
-      ErrorLogWithLine4("too short"),               // line 4 ends before column 18
-      ErrorLogWithLine4("Turn processed:  x12"),    // a letter at column 18
+      "one\r\ntwo\r\nthree\r\n",                  // fewer than four lines
+      ErrorLogWithLine4("too short"),             // line 4 ends before column 18
+      ErrorLogWithLine4("Turn processed:  x12"),  // a letter at column 18
       "",
   };
   for (const std::string& bytes : broken) {
@@ -89,7 +88,8 @@ TEST(ReadTurnNumber, ReportsALogWithoutATurn) {
 
 TEST(ReadScoreLog, ReadsElevenRacesInFileOrder) {
   std::string bytes = kHeader;
-  for (int i = 1; i <= 11; ++i) bytes += RaceLine("Race" + std::to_string(i), 100 * i, i, 2, 3, 4) + "\r\n";
+  for (int i = 1; i <= 11; ++i)
+    bytes += RaceLine("Race" + std::to_string(i), 100 * i, i, 2, 3, 4) + "\r\n";
   PlayerTable table;
   ASSERT_TRUE(TableFrom(bytes, table).IsOk());
   ASSERT_EQ(table.playerCount, 11);
@@ -113,14 +113,14 @@ TEST(ReadScoreLog, ReadsTheFiveWindows) {
   Put(longScore, 15, "12345678");
   Put(longScore, 24, "   1       2         3         4");
   std::string controlName = RaceLine("Esc\x1b[2Jx\x7f", 1, 1, 1, 1, 1);
-  std::string bytes = kHeader + RaceLine("Feds", 40000, 0, 1, 2, 3) + "\r\n" + leftAligned + "\r\n" +
-                      longScore + "\r\n" + controlName + "\r\n\x1a" + "garbage\r\n";
+  std::string bytes = kHeader + RaceLine("Feds", 40000, 0, 1, 2, 3) + "\r\n" + leftAligned +
+                      "\r\n" + longScore + "\r\n" + controlName + "\r\n\x1a" + "garbage\r\n";
   PlayerTable table;
   ASSERT_TRUE(TableFrom(bytes, table).IsOk());
   ASSERT_EQ(table.playerCount, 4);
   const PlayerRecord& feds = table.players[0];
   EXPECT_EQ(Str(feds.name), "Feds       ");  // trailing blanks kept
-  EXPECT_EQ(feds.score, 40000);               // the full value, not wrapped to 16 bits
+  EXPECT_EQ(feds.score, 40000);              // the full value, not wrapped to 16 bits
   EXPECT_EQ(feds.planets, 0);
   EXPECT_EQ(feds.starbases, 1);
   EXPECT_EQ(feds.capitalShips, 2);
@@ -183,7 +183,8 @@ TEST_F(RankvoldLogs, EachFailureHasItsMessageAndExitCodeAndWritesNoBoard) {
     const char* message;
   } cases[] = {
       {"no Error.Log", "", "", "Could not find the Turn Log to get Turn Number."},
-      {"no turn in Error.Log", ErrorLogWithLine4("short"), goodScoreLog, "Error.Log is messed up or missing."},
+      {"no turn in Error.Log", ErrorLogWithLine4("short"), goodScoreLog,
+       "Error.Log is messed up or missing."},
       {"no Score.Log", goodErrorLog, "", "Could not find the Score.Log for processing."},
       {"broken Score.Log", goodErrorLog, kHeader, "Score.Log is messed up or missing."},
   };
@@ -205,7 +206,8 @@ TEST_F(RankvoldLogs, ADirectoryWhereALogShouldBeCannotBeOpened) {
   ASSERT_TRUE(std::filesystem::create_directory(PathOf(dir / "Error.Log")));
   ProgramRun run = Run({"/TEXT"});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.standardError, ConsoleLines(startLines + "Could not find the Turn Log to get Turn Number.\n"));
+  EXPECT_EQ(run.standardError,
+            ConsoleLines(startLines + "Could not find the Turn Log to get Turn Number.\n"));
 }
 
 TEST_F(RankvoldLogs, FindsLogsWhateverTheirLetterCase) {

@@ -32,7 +32,8 @@ std::vector<std::string> InstalledTree(const std::string& root) {
 TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
   TemporaryDirectory root;
   ProgramRun install = RunProgram(
-      "/usr/bin/env", {"DESTDIR=" + root.path(), CMAKE_COMMAND, "--install", kBuild, "--prefix", "/opt/vga"},
+      "/usr/bin/env",
+      {"DESTDIR=" + root.path(), CMAKE_COMMAND, "--install", kBuild, "--prefix", "/opt/vga"},
       {.timeoutSeconds = 60});
   ASSERT_EQ(install.exitCode, 0) << install.standardOutput << install.standardError;
 
@@ -83,8 +84,9 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
 
   // The installed rankvold makes the sample board from the installed game.
   const std::string prefix = root / "opt/vga";
-  ProgramRun board = RunProgram(prefix + "/bin/rankvold",
-                                {"/ANSI", "/GDIR=" + prefix + "/share/doc/rankvold/examples/game1/", "/NAME="});
+  ProgramRun board =
+      RunProgram(prefix + "/bin/rankvold",
+                 {"/ANSI", "/GDIR=" + prefix + "/share/doc/rankvold/examples/game1/", "/NAME="});
   EXPECT_EQ(board.exitCode, 0);
   EXPECT_EQ(board.standardOutput, ReadFile(kSource + "/examples/boards/Rankvold.ANS"));
 }

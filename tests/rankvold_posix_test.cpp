@@ -19,12 +19,14 @@ TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
   const std::string clear = "\x1b[2J\x1b[H";
   EXPECT_EQ(run.standardError,
             clear + "\r\nProcessing.. Please wait..\r\n" +  // the start-up lines
-                clear +                                      // the help screen clears them
-                "\x1b[22;32;40m"                             // green on black
-                "\x1b[2;17H" "VGA Planets Score Board Generator. Version I.I\r\n"
-                "\x1b[3;13H" "For use with Halvorsk's Game of Economic Conquest.\r\n"
-                "\r\n"         // row 4 stays empty
-                "\x1b[0m" +    // the start-up colours back
+                clear +                                     // the help screen clears them
+                "\x1b[22;32;40m"                            // green on black
+                "\x1b[2;17H"
+                "VGA Planets Score Board Generator. Version I.I\r\n"
+                "\x1b[3;13H"
+                "For use with Halvorsk's Game of Economic Conquest.\r\n"
+                "\r\n"       // row 4 stays empty
+                "\x1b[0m" +  // the start-up colours back
                 WithCrLf(kExpectedHelpTable));
 }
 
@@ -32,8 +34,9 @@ TEST(RankvoldReads, AFailedReadEndsWithTheRuntimeErrorReport) {
   // Reading the process's own memory file at offset 0 fails with an I/O
   // error: a real read failure after a successful open.
   TemporaryDirectory dir;
-  WriteFile(dir / "Score.Log",
-            "Race Score\r\n----------\r\n Feds              10     1        1          1         1\r\n");
+  WriteFile(
+      dir / "Score.Log",
+      "Race Score\r\n----------\r\n Feds              10     1        1          1         1\r\n");
   ASSERT_EQ(symlink("/proc/self/mem", (dir / "Error.Log").c_str()), 0);
   ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path()});
   EXPECT_EQ(run.exitCode, 100);

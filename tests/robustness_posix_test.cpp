@@ -20,7 +20,8 @@ TEST(Robustness, AFifoWithoutWriterInPlaceOfALogDoesNotHang) {
   TemporaryDirectory dir;
   WriteFile(dir / "Score.Log", kScoreLog);
   ASSERT_EQ(mkfifo((dir / "Error.Log").c_str(), 0644), 0);
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
+  ProgramRun run =
+      RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardError, kStartLines + "Error.Log is messed up or missing.\n");
@@ -62,7 +63,8 @@ TEST_F(AsAnotherUser, AWritableBoardInADirectoryThatIsNotIsWrittenInPlace) {
   WriteFile(dir / "Score.Log", kScoreLog);
   WriteFile(dir / "Rankvold.TXT", "old board\r\n");
   ASSERT_EQ(chmod((dir / "Rankvold.TXT").c_str(), 0666), 0);
-  ProgramRun run = RunProgram(Runnable(RANKVOLD_PATH), {"/TEXT"}, {.workingDirectory = dir.path(), .userId = kNobody});
+  ProgramRun run = RunProgram(Runnable(RANKVOLD_PATH), {"/TEXT"},
+                              {.workingDirectory = dir.path(), .userId = kNobody});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   std::string board = ReadFile(dir / "Rankvold.TXT");
   EXPECT_EQ(board.size(), 21u * 81u);
@@ -76,7 +78,8 @@ TEST_F(AsAnotherUser, ADoorDirectoryThatCannotBeLockedStillGetsItsRun) {
   WriteFile(dir / "KTDPGFS.DAT", "");
   WriteFile(dir / "GAMENAME.CFG", "");
   ASSERT_EQ(chmod(dir.path().c_str(), 0733), 0);
-  ProgramRun run = RunProgram(Runnable(DAILYHOST_PATH), {}, {.workingDirectory = dir.path(), .userId = kNobody});
+  ProgramRun run =
+      RunProgram(Runnable(DAILYHOST_PATH), {}, {.workingDirectory = dir.path(), .userId = kNobody});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardError, "Could not lock the door directory: running without the lock.\n");
   EXPECT_FALSE(FileExists(dir / "KTDPGFS.DAT"));

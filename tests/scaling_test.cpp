@@ -58,7 +58,8 @@ TEST(Scaling, ReadsOnlyTheFourLinesOfAnEndlessErrorLog) {
   TemporaryDirectory dir;
   WriteFile(dir / "Score.Log", kHeader + kRace);
   EndlessLog log(dir / "Error.Log", kErrorLog, "more host output\r\n");
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
+  ProgramRun run =
+      RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_TRUE(FileExists(dir / "Rankvold.TXT"));
 }
@@ -67,9 +68,11 @@ TEST(Scaling, StopsAtTheTwelfthRaceLineOfAnEndlessScoreLog) {
   TemporaryDirectory dir;
   WriteFile(dir / "Error.Log", kErrorLog);
   EndlessLog log(dir / "Score.Log", kHeader, kRace);
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
+  ProgramRun run =
+      RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\nScore.Log is messed up or missing.\n");
+  EXPECT_EQ(run.standardError,
+            "\nProcessing.. Please wait..\nScore.Log is messed up or missing.\n");
 }
 
 TEST(Scaling, HugeLogsAreReadInTheSameBoundedMemory) {
@@ -92,7 +95,8 @@ TEST(Scaling, HugeLogsAreReadInTheSameBoundedMemory) {
     while (block.size() < 1024 * 1024) block += "x\r\n";
     int fd = open((huge / "Error.Log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, kErrorLog.data(), kErrorLog.size()), static_cast<ssize_t>(kErrorLog.size()));
+    ASSERT_EQ(write(fd, kErrorLog.data(), kErrorLog.size()),
+              static_cast<ssize_t>(kErrorLog.size()));
     for (off_t done = 0; done < size; done += static_cast<off_t>(block.size())) {
       ASSERT_EQ(write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
     }
@@ -100,7 +104,8 @@ TEST(Scaling, HugeLogsAreReadInTheSameBoundedMemory) {
   }
   ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = huge.path()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\nScore.Log is messed up or missing.\n");
+  EXPECT_EQ(run.standardError,
+            "\nProcessing.. Please wait..\nScore.Log is messed up or missing.\n");
 #ifndef RANKVOLD_SANITIZED  // the sanitizers' own bookkeeping grows with the run
   EXPECT_LE(run.peakMemoryKilobytes, reference.peakMemoryKilobytes + 256)
       << "reference " << reference.peakMemoryKilobytes << " KB";

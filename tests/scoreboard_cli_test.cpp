@@ -59,18 +59,18 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
   }
 }
 
-
 TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   TemporaryDirectory dir;
   ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.workingDirectory = dir.path()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, ConsoleLines(std::string("\n"
-                                                        "Processing.. Please wait..\n"
-                                                        "VGA Planets Score Board Generator. Version I.I\n"
-                                                        "For use with Halvorsk's Game of Economic Conquest.\n"
-                                                        "\n") +
-                                            kExpectedHelpTable));
+  EXPECT_EQ(run.standardError,
+            ConsoleLines(std::string("\n"
+                                     "Processing.. Please wait..\n"
+                                     "VGA Planets Score Board Generator. Version I.I\n"
+                                     "For use with Halvorsk's Game of Economic Conquest.\n"
+                                     "\n") +
+                         kExpectedHelpTable));
   EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
 }
 

@@ -16,9 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRankvoldHelp =
-    std::string("VGA Planets Score Board Generator. Version I.I\n"
-                "For use with Halvorsk's Game of Economic Conquest.\n"
-                "\n") +
+    std::string(
+        "VGA Planets Score Board Generator. Version I.I\n"
+        "For use with Halvorsk's Game of Economic Conquest.\n"
+        "\n") +
     kExpectedHelpTable +
     "  --help : Shows this screen.  --version : Shows the version.\n"
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"
@@ -120,9 +121,9 @@ TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
 }  // namespace
 
 extern const std::vector<std::string> kLookalikes;
-const std::vector<std::string> kLookalikes = {"-h",   "--HELP", "--Help", "--help=yes", "help",
-                                              "-V",   "-v",     "--vers", "--versions", "-help",
-                                              "--", "---help"};
+const std::vector<std::string> kLookalikes = {"-h",         "--HELP", "--Help", "--help=yes",
+                                              "help",       "-V",     "-v",     "--vers",
+                                              "--versions", "-help",  "--",     "---help"};
 
 namespace {
 
@@ -135,7 +136,8 @@ TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
   std::vector<std::string> arguments = kLookalikes;
   arguments.push_back("/TEXT");
   ProgramRun expected = RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = plain / "game"});
-  ProgramRun run = RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
+  ProgramRun run =
+      RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));

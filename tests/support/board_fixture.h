@@ -20,7 +20,8 @@ class Game {
     std::string target = gameDir.empty() ? dir_.path() : dir_ / gameDir;
     std::filesystem::create_directories(PathOf(target));
     for (const char* log : {"Error.Log", "Score.Log"}) {
-      std::filesystem::copy_file(PathOf(kData + "/logs/" + logSet + "/" + log), PathOf(target + "/" + log));
+      std::filesystem::copy_file(PathOf(kData + "/logs/" + logSet + "/" + log),
+                                 PathOf(target + "/" + log));
     }
   }
   std::string operator/(const std::string& name) const { return dir_ / name; }

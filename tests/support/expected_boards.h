@@ -7,4 +7,6 @@
 
 inline const std::string kData = BOARD_DATA_DIR;
 
-inline std::string Expected(const std::string& name) { return ReadFile(kData + "/expected/" + name); }
+inline std::string Expected(const std::string& name) {
+  return ReadFile(kData + "/expected/" + name);
+}

@@ -9,8 +9,8 @@
 // a line: "mark FILE" makes FILE, "wait FILE" waits for it (10 s at most),
 // "probe FILE" writes its error mode into FILE, "killed 1" ends it as a
 // crash would, "exit N" gives its exit code.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cwctype>
 #include <filesystem>
@@ -21,10 +21,11 @@ namespace {
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return std::string();
-  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                  nullptr);
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                  0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes,
+                      nullptr, nullptr);
   return text;
 }
 
@@ -33,7 +34,9 @@ std::wstring FileName(const std::wstring& path) {
   return end == std::wstring::npos ? path : path.substr(end + 1);
 }
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void Append(const std::wstring& path, const std::string& line) {
   std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::app);

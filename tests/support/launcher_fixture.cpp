@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/process_runner.h"
 
@@ -35,7 +35,8 @@ bool Door::Exists(const std::string& name) const { return FileExists(In(name)); 
 
 std::vector<std::string> Door::Entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(PathOf(dir_))) names.push_back(Utf8Of(entry.path().filename()));
+  for (const auto& entry : fs::directory_iterator(PathOf(dir_)))
+    names.push_back(Utf8Of(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -118,7 +119,8 @@ void ExpectSecondLauncherStartsNothing(SecondLaunch second) {
   Door::Launch first = door.Start();
   ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
   std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
-  ExpectSame(door.Run(second != nullptr ? second(door) : LaunchOptions{}), {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
+  ExpectSame(door.Run(second != nullptr ? second(door) : LaunchOptions{}),
+             {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
 
   WriteFile(door.Outside("release"), "\n");
   ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});

@@ -57,13 +57,17 @@ void Door::FakeProgram(const std::string& name, const FakeBehaviour& behaviour) 
       "  printf '%s in %s:' \"$0\" \"$(pwd -P)\"\n"
       "  for word in \"$@\"; do printf ' [%s]' \"$word\"; done\n"
       "  printf '\\n'\n"
-      "} >> '" + Outside("starts.log") + "'\n";
+      "} >> '" +
+      Outside("starts.log") + "'\n";
   if (!behaviour.startedMark.empty()) script += "touch '" + Outside(behaviour.startedMark) + "'\n";
   if (!behaviour.waitFor.empty()) {
-    script += "n=0\n"
-              "while [ ! -e '" + Outside(behaviour.waitFor) + "' ] && [ $n -lt 200 ]; do\n"
-              "  sleep 0.05; n=$((n+1))\n"
-              "done\n";
+    script +=
+        "n=0\n"
+        "while [ ! -e '" +
+        Outside(behaviour.waitFor) +
+        "' ] && [ $n -lt 200 ]; do\n"
+        "  sleep 0.05; n=$((n+1))\n"
+        "done\n";
   }
   if (behaviour.killed) script += "kill -KILL $$\n";
   script += "exit " + std::to_string(behaviour.exitCode) + "\n";
@@ -114,7 +118,8 @@ Observed Door::Finish(Launch launcher, int timeoutSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   int status = 0;
   pid_t ended = 0;
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (ended == 0) {

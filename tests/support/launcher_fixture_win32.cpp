@@ -23,8 +23,8 @@ std::wstring Wide(const std::string& utf8) { return PathOf(utf8).wstring(); }
 
 HANDLE InheritableFile(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable,
-                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -51,7 +51,8 @@ Door::Door(const std::string& dirName, const std::string& at) {
   while (!temp.empty() && (temp.back() == L'\\' || temp.back() == L'/')) temp.pop_back();
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   for (int attempt = 0; root_.empty() && attempt < 1000; ++attempt) {
-    std::wstring candidate = temp + L"\\dailyhost-" + std::to_wstring(stamp) + L"-" + std::to_wstring(made++);
+    std::wstring candidate =
+        temp + L"\\dailyhost-" + std::to_wstring(stamp) + L"-" + std::to_wstring(made++);
     if (CreateDirectoryW(candidate.c_str(), nullptr)) root_ = Utf8Of(fs::path(candidate));
   }
   if (root_.empty()) throw std::runtime_error("no temporary directory");
@@ -87,9 +88,12 @@ void Door::FakeProgram(const std::string& name, const FakeBehaviour& behaviour) 
 Door::Launch Door::Start(const LaunchOptions& options) {
   ++runs_;
   HANDLE input = InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE output = InheritableFile(Wide(Outside("stdout." + std::to_string(runs_))), GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE error = InheritableFile(Wide(Outside("stderr." + std::to_string(runs_))), GENERIC_WRITE, CREATE_ALWAYS);
-  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) {
+  HANDLE output = InheritableFile(Wide(Outside("stdout." + std::to_string(runs_))), GENERIC_WRITE,
+                                  CREATE_ALWAYS);
+  HANDLE error = InheritableFile(Wide(Outside("stderr." + std::to_string(runs_))), GENERIC_WRITE,
+                                 CREATE_ALWAYS);
+  if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
+      error == INVALID_HANDLE_VALUE) {
     throw std::runtime_error("cannot open the launcher's standard handles");
   }
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
@@ -111,14 +115,15 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   SetEnvironmentVariableW(L"DOOR_NOTES", Wide(root_).c_str());
   // The error mode is inherited by the program a process starts.
   UINT previous = SetErrorMode(options.errorMode);
-  BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                nullptr, directory.c_str(), &startup, &process);
+  BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                CREATE_SUSPENDED, nullptr, directory.c_str(), &startup, &process);
   DWORD failure = GetLastError();
   SetErrorMode(previous);
   CloseHandle(input);
   CloseHandle(output);
   CloseHandle(error);
-  if (!started) throw std::runtime_error("cannot start dailyhost: error " + std::to_string(failure));
+  if (!started)
+    throw std::runtime_error("cannot start dailyhost: error " + std::to_string(failure));
   AssignProcessToJobObject(job, process.hProcess);
   ResumeThread(process.hThread);
   CloseHandle(process.hThread);
@@ -136,7 +141,8 @@ Observed Door::Finish(Launch launcher, int timeoutSeconds) {
   while (it != running_.end() && (*it)->run != launcher) ++it;
   if (it == running_.end()) throw std::logic_error("no such launcher");
   Running& running = **it;
-  if (WaitForSingleObject(running.process, static_cast<DWORD>(timeoutSeconds) * 1000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(running.process, static_cast<DWORD>(timeoutSeconds) * 1000) !=
+      WAIT_OBJECT_0) {
     TerminateJobObject(running.job, 1);
     WaitForSingleObject(running.process, 5000);
     ADD_FAILURE() << "dailyhost did not end within " << timeoutSeconds << " s";

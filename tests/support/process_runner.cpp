@@ -9,7 +9,9 @@
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string Utf8Of(const fs::path& path) {
   std::u8string text = path.u8string();
@@ -35,8 +37,8 @@ TemporaryDirectory::~TemporaryDirectory() { RemoveTree(path_); }
 
 void RemoveTree(const std::string& path) {
   std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(PathOf(path), ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
+  for (auto it = fs::recursive_directory_iterator(PathOf(path), ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
     if (it->symlink_status(ignored).type() == fs::file_type::regular) {
       fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
     }
@@ -78,11 +80,14 @@ std::vector<std::string> ListTree(const std::string& directory) {
 }
 
 void SetReadOnly(const std::string& path, bool readOnly) {
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  fs::permissions(PathOf(path), kWrite, readOnly ? fs::perm_options::remove : fs::perm_options::add);
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(PathOf(path), kWrite,
+                  readOnly ? fs::perm_options::remove : fs::perm_options::add);
 }
 
 bool IsReadOnly(const std::string& path) {
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   return (fs::status(PathOf(path)).permissions() & kWrite) == fs::perms::none;
 }

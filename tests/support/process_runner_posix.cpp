@@ -40,7 +40,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+  const char* directory =
+      options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
 
   int out[2];
   int err[2];
@@ -50,7 +51,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     out[0] = -1;
   }
   if (options.pseudoTerminal) {
-    if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    if (openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0)
+      throw std::runtime_error("openpty");
     fcntl(err[0], F_SETFD, FD_CLOEXEC);
     fcntl(err[1], F_SETFD, FD_CLOEXEC);
   } else if (pipe2(err, O_CLOEXEC) != 0) {
@@ -63,7 +65,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     umask(static_cast<mode_t>(options.umask));
     if (options.userId >= 0) {
       gid_t group = static_cast<gid_t>(options.userId);
-      if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(static_cast<uid_t>(options.userId)) != 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(group) != 0 ||
+          setuid(static_cast<uid_t>(options.userId)) != 0) {
         _exit(126);
       }
     }
@@ -86,7 +89,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   ProgramRun run;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   auto timeLeft = [&deadline] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                 std::chrono::steady_clock::now())
         .count();
   };
   int status = 0;
@@ -104,8 +108,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     int ready = poll(fds, 2, static_cast<int>(std::min(left, 50L)));
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0) {
-      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) outOpen = Drain(out[0], run.standardOutput);
-      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) errOpen = Drain(err[0], run.standardError);
+      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        outOpen = Drain(out[0], run.standardOutput);
+      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        errOpen = Drain(err[0], run.standardError);
     }
     // A pseudo-terminal stays open while anything holds it; once the child
     // has ended, take what is left and stop.

@@ -13,8 +13,8 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return std::wstring();
-  int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                  nullptr, 0);
+  int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                  static_cast<int>(utf8.size()), nullptr, 0);
   if (units <= 0) throw std::runtime_error("not UTF-8: " + utf8);
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
@@ -59,7 +59,8 @@ class Handle {
 void Drain(HANDLE pipe, std::string* into) {
   char buffer[4096];
   DWORD count = 0;
-  while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0) into->append(buffer, count);
+  while (ReadFile(pipe, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    into->append(buffer, count);
 }
 
 }  // namespace
@@ -85,8 +86,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
-  Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                           0, nullptr));
+  Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr));
 
   // The job kills the program, and whatever it started, when the run ends.
   Handle job(CreateJobObjectW(nullptr, nullptr));
@@ -102,9 +103,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   startup.hStdError = errWrite.get();
   PROCESS_INFORMATION process = {};
   std::wstring directory = Wide(options.workingDirectory);
-  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                      directory.empty() ? nullptr : directory.c_str(), &startup, &process)) {
-    throw std::runtime_error("CreateProcessW " + program + ": error " + std::to_string(GetLastError()));
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                      CREATE_SUSPENDED, nullptr, directory.empty() ? nullptr : directory.c_str(),
+                      &startup, &process)) {
+    throw std::runtime_error("CreateProcessW " + program + ": error " +
+                             std::to_string(GetLastError()));
   }
   Handle child(process.hProcess);
   Handle thread(process.hThread);
@@ -117,7 +120,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   ProgramRun run;
   std::thread outReader(Drain, outRead.get(), &run.standardOutput);
   std::thread errReader(Drain, errRead.get(), &run.standardError);
-  DWORD waited = WaitForSingleObject(child.get(), static_cast<DWORD>(options.timeoutSeconds) * 1000);
+  DWORD waited =
+      WaitForSingleObject(child.get(), static_cast<DWORD>(options.timeoutSeconds) * 1000);
   if (waited != WAIT_OBJECT_0) {
     run.timedOut = true;
     TerminateJobObject(job.get(), 1);
@@ -144,13 +148,15 @@ std::string ConsoleLines(const std::string& text) {
 }
 
 bool ReadWhileReplaceable(const std::string& path, std::string& content) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   content.clear();
   char buffer[8192];
   DWORD count = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) content.append(buffer, count);
+  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    content.append(buffer, count);
   CloseHandle(file);
   return true;
 }
