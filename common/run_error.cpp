@@ -19,6 +19,47 @@ Outcome Outcome::RuntimeError(int number, const PathText& where) {
   return outcome;
 }
 
+Outcome Outcome::WithDetail(const PathText& path, const ReasonText& reason) const {
+  Outcome outcome = *this;
+  outcome.where_ = path;
+  outcome.hasDetail_ = true;
+  outcome.reason_ = reason;
+  return outcome;
+}
+
+Outcome::DetailText Outcome::DetailLine() const {
+  DetailText line("  ");
+  line.Append(where_).Append(": ").Append(reason_);
+  return line;
+}
+
+int DosNumberOf(int error) { return error > 1000 ? dos::kAccessDenied : error; }
+
+ReasonText ReasonOf(int error) {
+  switch (error) {
+    case dos::kFileNotFound:
+      return "File not found";
+    case dos::kPathNotFound:
+      return "Path not found";
+    case dos::kTooManyOpenFiles:
+      return "Too many open files";
+    case dos::kAccessDenied:
+      return "Access denied";
+    case cause::kNotRegularFile:
+      return "Not a regular file";
+    case cause::kLineTooLong:
+      return "Line longer than 16 MiB";
+    case cause::kForeignLink:
+      return "Symbolic link owned by another user";
+    case cause::kWritableByOthers:
+      return "Writable by another user";
+    default: {
+      ReasonText reason("System error ");
+      return reason.Append(NumberText(error));
+    }
+  }
+}
+
 ReportText RuntimeErrorReport(const Outcome& outcome) {
   ReportText report("Runtime error ");
   int number = outcome.ExitCode();

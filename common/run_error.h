@@ -19,6 +19,25 @@ constexpr int kDiskWriteError = 101;
 constexpr int kInvalidNumericFormat = 106;
 }  // namespace dos
 
+// Why a file was refused where no DOS number says it: these travel like DOS
+// numbers, and a detail line names them. Each counts as a DOS number where
+// one is shown (DosNumberOf).
+namespace cause {
+constexpr int kNotRegularFile = 1001;
+constexpr int kLineTooLong = 1002;
+constexpr int kForeignLink = 1003;
+constexpr int kWritableByOthers = 1004;
+}  // namespace cause
+
+// The DOS number of an error number or a cause: a cause counts as 5, the
+// file may not be used.
+int DosNumberOf(int error);
+
+// The reason a detail line gives for an error number or a cause, the same
+// on every system: "File not found", ..., "System error N".
+using ReasonText = Text<48>;
+ReasonText ReasonOf(int error);
+
 class Outcome {
  public:
   enum class Kind { kOk, kMessage, kRuntimeError };
@@ -29,6 +48,12 @@ class Outcome {
   static Outcome Message(int exitCode, const char* line1, const char* line2 = nullptr);
   // Ends the run with "Runtime error NNN at WHERE." on standard output.
   static Outcome RuntimeError(int number, const PathText& where);
+  // A message with its detail line: two blanks, the path that was tried,
+  // ": " and the reason.
+  Outcome WithDetail(const PathText& path, const ReasonText& reason) const;
+  Outcome WithDetail(const PathText& path, int error) const {
+    return WithDetail(path, ReasonOf(error));
+  }
   // Ok for 0, otherwise the run-time error `error` at `where`.
   static Outcome FromError(int error, const PathText& where) {
     return error == 0 ? Ok() : RuntimeError(error, where);
@@ -39,7 +64,12 @@ class Outcome {
   int ExitCode() const { return exitCode_; }
   int LineCount() const { return lineCount_; }
   const char* Line(int i) const { return lines_[i]; }
+  // A run-time error's location, or the path of a message's detail.
   const PathText& Where() const { return where_; }
+  bool HasDetail() const { return hasDetail_; }
+  // "  PATH: REASON"
+  using DetailText = Text<PathText::kCapacity + ReasonText::kCapacity + 4>;
+  DetailText DetailLine() const;
 
  private:
   Kind kind_ = Kind::kOk;
@@ -47,6 +77,8 @@ class Outcome {
   int lineCount_ = 0;
   const char* lines_[2] = {nullptr, nullptr};
   PathText where_;  // a file's whole path, never cut
+  bool hasDetail_ = false;
+  ReasonText reason_;
 };
 
 // "Runtime error " + three-digit number + " at " + where + "."

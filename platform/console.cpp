@@ -7,6 +7,7 @@ namespace platform {
 int EndRun(const Outcome& outcome) {
   if (outcome.kind() == Outcome::Kind::kMessage) {
     for (int i = 0; i < outcome.LineCount(); ++i) WriteConsoleLine(outcome.Line(i));
+    if (outcome.HasDetail()) WriteConsoleLine(outcome.DetailLine());
   } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
     // Room for the line end even after a report of full length.
     Text<ReportText::kCapacity + 2> report(RuntimeErrorReport(outcome));

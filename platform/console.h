@@ -14,6 +14,10 @@ namespace platform {
 // What ends a console line and the run-time error report.
 extern const char kConsoleLineEnd[];
 
+// A console line holds a whole path and a reason: a detail line.
+constexpr std::size_t kLongestConsoleLine = PathText::kCapacity + 64;
+using ConsoleLineText = Text<kLongestConsoleLine + 2>;
+
 // Before the first line: a console or standard output whose reader has gone
 // must end the run with a write error, not a signal.
 void SetUpConsole();

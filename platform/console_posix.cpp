@@ -36,7 +36,7 @@ void SetConsoleColours(int foreground, int background) {
 void RestoreConsoleColours() { WriteControl(terminal::RestoreColours()); }
 
 void WriteConsoleLine(const char* text, std::size_t length) {
-  Text<256> line(text, length < 255 ? length : 255);
+  ConsoleLineText line(text, length < kLongestConsoleLine ? length : kLongestConsoleLine);
   line.Append(kConsoleLineEnd);
   // The console is best effort: a closed standard error must not end a run.
   WriteAll(STDERR_FILENO, line.Data(), line.Length());

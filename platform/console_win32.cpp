@@ -121,7 +121,7 @@ void RestoreConsoleColours() {
 }
 
 void WriteConsoleLine(const char* text, std::size_t length) {
-  Text<257> line(text, length < 255 ? length : 255);
+  ConsoleLineText line(text, length < kLongestConsoleLine ? length : kLongestConsoleLine);
   line.Append(kConsoleLineEnd);
   // The console is best effort: a closed standard error must not end a run.
   WriteAll(GetStdHandle(STD_ERROR_HANDLE), line.Data(), line.Length());

@@ -43,7 +43,8 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
     board.toStandardOutput = true;
     return Outcome::Ok();
   }
-  if (board.file.Create(board.name.CStr()) != 0) return Outcome::Message(1, kBadPath);
+  int error = board.file.Create(board.name.CStr());
+  if (error != 0) return Outcome::Message(1, kBadPath).WithDetail(board.name, error);
   return Outcome::Ok();
 }
 
