@@ -27,6 +27,12 @@ Outcome Outcome::WithDetail(const PathText& path, const ReasonText& reason) cons
   return outcome;
 }
 
+Outcome Outcome::AtLine(long line) const {
+  ReasonText reason("line ");
+  reason.Append(NumberText(line));
+  return WithDetail(PathText(), reason);
+}
+
 Outcome::DetailText Outcome::DetailLine() const {
   DetailText line("  ");
   line.Append(where_).Append(": ").Append(reason_);

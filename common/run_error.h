@@ -54,6 +54,9 @@ class Outcome {
   Outcome WithDetail(const PathText& path, int error) const {
     return WithDetail(path, ReasonOf(error));
   }
+  // A message about line `line` of the file being read, whose path the
+  // reader of the file puts in.
+  Outcome AtLine(long line) const;
   // Ok for 0, otherwise the run-time error `error` at `where`.
   static Outcome FromError(int error, const PathText& where) {
     return error == 0 ? Ok() : RuntimeError(error, where);
@@ -67,6 +70,7 @@ class Outcome {
   // A run-time error's location, or the path of a message's detail.
   const PathText& Where() const { return where_; }
   bool HasDetail() const { return hasDetail_; }
+  const ReasonText& Reason() const { return reason_; }
   // "  PATH: REASON"
   using DetailText = Text<PathText::kCapacity + ReasonText::kCapacity + 4>;
   DetailText DetailLine() const;

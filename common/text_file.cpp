@@ -49,9 +49,26 @@ int TextFileReader::PeekByte(int& c) {
   return 0;
 }
 
+Outcome TextFileReader::EndedLine() {
+  // A line that the end of the file ends, or one read past the end, is a
+  // line all the same: the next gets the next number.
+  ++linesDone_;
+  lineBytes_ = 0;
+  return Outcome::Ok();
+}
+
+int TextFileReader::Take(std::size_t count) {
+  position_ += count;
+  lineBytes_ += count;
+  if (lineBytes_ <= kLongestLine) return 0;
+  lineTooLong_ = true;
+  return cause::kLineTooLong;
+}
+
 int TextFileReader::TakeLineEnd() {
   ++position_;
   ++linesDone_;
+  lineBytes_ = 0;
   int c = 0;
   int error = PeekByte(c);
   if (error == 0 && c == kLineFeed) ++position_;
@@ -71,11 +88,7 @@ Outcome TextFileReader::SkipBlankSpace() {
     int error = PeekByte(c);
     if (error == 0 && c != kEnd && c <= kBlank) {
       // A CR is a line end, and counted as one.
-      if (c == kCarriageReturn) {
-        error = TakeLineEnd();
-      } else {
-        ++position_;
-      }
+      error = c == kCarriageReturn ? TakeLineEnd() : Take(1);
     }
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (c == kEnd || c > kBlank) return Outcome::Ok();
@@ -90,7 +103,8 @@ Outcome TextFileReader::ReadWord(char* out, std::size_t max, std::size_t& length
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (c == kEnd || c <= kBlank) break;
     out[length++] = static_cast<char>(c);
-    ++position_;
+    error = Take(1);
+    if (error != 0) return Outcome::RuntimeError(error, Location());
   }
   return Outcome::Ok();
 }
@@ -100,7 +114,7 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
   for (;;) {
     int error = Fill();
     if (error != 0) return Outcome::RuntimeError(error, Location());
-    if (ended_) return Outcome::Ok();
+    if (ended_) return EndedLine();
     // Take the run of ordinary characters in the buffer at once.
     std::size_t end = position_;
     while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != kEndOfFile) ++end;
@@ -108,11 +122,12 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
     if (keep > max - length) keep = max - length;
     if (keep > 0) std::memcpy(out + length, buffer_ + position_, keep);
     length += keep;
-    position_ = end;
-    if (end == filled_) continue;
-    if (buffer_[end] == kEndOfFile) {
+    error = Take(end - position_);
+    if (error != 0) return Outcome::RuntimeError(error, Location());
+    if (position_ == filled_) continue;
+    if (buffer_[position_] == kEndOfFile) {
       ended_ = true;
-      return Outcome::Ok();
+      return EndedLine();
     }
     return Outcome::FromError(TakeLineEnd(), Location());
   }

@@ -35,6 +35,9 @@ class MemorySource final : public ByteSource {
 class TextFileReader {
  public:
   static constexpr int kEnd = -1;
+  // No text file of the game or the door has a line this long: a longer
+  // one is an endless file, not a text, and its read ends there.
+  static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
 
   // `fileName` names the file in run-time error reports; it must outlive
   // the reader.
@@ -69,11 +72,18 @@ class TextFileReader {
   long LineNumber() const { return linesDone_ + 1; }
   // "FILE line N", the location of a failed read.
   LineText Location() const;
+  // Whether a read ended at a line past kLongestLine (the read's outcome is
+  // then the run-time error cause::kLineTooLong).
+  bool LineTooLong() const { return lineTooLong_; }
 
  private:
   // These give 0 or the DOS number of a failed read.
   int Fill();
   int PeekByte(int& c);
+  // The end of a line that no line end ends.
+  Outcome EndedLine();
+  // Takes `count` characters of the current line.
+  int Take(std::size_t count);
   // Takes the CR at the position and an LF right after it.
   int TakeLineEnd();
 
@@ -84,4 +94,6 @@ class TextFileReader {
   std::size_t filled_ = 0;
   bool ended_ = false;
   long linesDone_ = 0;
+  std::size_t lineBytes_ = 0;
+  bool lineTooLong_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include "common/number.h"
 #include "hostrun/work_dir.h"
-#include "platform/files.h"
+#include "platform/text_input.h"
 
 namespace {
 

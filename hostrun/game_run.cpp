@@ -4,8 +4,8 @@
 #include "common/text_file.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/process.h"
+#include "platform/text_input.h"
 
 namespace {
 
@@ -56,14 +56,14 @@ int StartHost(const PathText& workDir, std::int16_t gameNumber) {
 namespace {
 
 Outcome RunGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun,
-                 TextFileReader& configList, TextFileReader& nameList) {
+                 platform::TextInput& configList, platform::TextInput& nameList) {
   for (std::int16_t gameNumber = 1; gameNumber <= gamesToRun; ++gameNumber) {
     // Both lines are read for every game, due or not, so that line n of
     // each list stays with game n.
     LineText gameConfigLine;
     LineText gameNameLine;
-    Outcome outcome = configList.ReadLine(gameConfigLine);
-    if (outcome.IsOk()) outcome = nameList.ReadLine(gameNameLine);
+    Outcome outcome = configList.Judge(configList.Reader().ReadLine(gameConfigLine));
+    if (outcome.IsOk()) outcome = nameList.Judge(nameList.Reader().ReadLine(gameNameLine));
     if (!outcome.IsOk()) return outcome;
     if (IsDueToday(gameNameLine, dayOfWeek)) {
       if (WantsComputerPlayer(gameConfigLine)) StartComputerPlayer(workDir, gameConfigLine);
@@ -87,7 +87,7 @@ Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesTo
                             Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
   }
   if (outcome.IsOk()) {
-    outcome = RunGames(workDir, dayOfWeek, gamesToRun, configList.Reader(), nameList.Reader());
+    outcome = RunGames(workDir, dayOfWeek, gamesToRun, configList, nameList);
   }
   if (outcome.IsOk()) outcome = configList.Close();
   if (outcome.IsOk()) outcome = nameList.Close();

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
 
@@ -26,38 +25,6 @@ class InputFile final : public ByteSource {
  private:
   std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
 };
-
-// A text file of the game or the door, open for reading: every failure of
-// opening, reading and closing it becomes the run's Outcome.
-class TextInput {
- public:
-  // `name` names the file in run-time error reports; it must outlive this.
-  explicit TextInput(const char* name) : reader_(file_, name), name_(name) {}
-
-  // `cannotOpen` when the file at `path` cannot be opened.
-  Outcome Open(const PathText& path, const Outcome& cannotOpen) {
-    return file_.Open(path.CStr()) == 0 ? Outcome::Ok() : cannotOpen;
-  }
-  TextFileReader& Reader() { return reader_; }
-  Outcome Close() { return Outcome::FromError(file_.Close(), name_); }
-
- private:
-  InputFile file_;
-  TextFileReader reader_;
-  const char* name_;
-};
-
-// Opens the text file at `path`, reads it with `parse` (a callable taking a
-// TextFileReader& and giving an Outcome) and closes it.
-template <typename Parse>
-Outcome ReadTextFile(const PathText& path, const char* name, const Outcome& cannotOpen,
-                     Parse parse) {
-  TextInput input(name);
-  Outcome outcome = input.Open(path, cannotOpen);
-  if (outcome.IsOk()) outcome = parse(input.Reader());
-  if (outcome.IsOk()) outcome = input.Close();
-  return outcome;
-}
 
 // The character that joins a directory and a name in a path.
 extern const char kPathSeparator;

@@ -126,10 +126,12 @@ int InputFile::Open(const char* path) {
   int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return DosError(errno, dos::kDiskReadError);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Only a regular file ends: a device, a FIFO or a directory in a file's
+  // place could be read forever or not at all.
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return dos::kAccessDenied;
+    return cause::kNotRegularFile;
   }
   handle_ = fd;
   return 0;

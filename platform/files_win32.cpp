@@ -65,10 +65,19 @@ InputFile::~InputFile() {
 int InputFile::Open(const char* path) {
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
-  // Without FILE_FLAG_BACKUP_SEMANTICS a directory is refused with 5.
+  // Only a file on a disk ends: a directory, a device or a pipe in a
+  // file's place could be read forever or not at all.
+  DWORD attributes = GetFileAttributesW(wide.data);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return cause::kNotRegularFile;
+  }
   HANDLE file = CreateFileW(wide.data, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError(dos::kDiskReadError);
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return cause::kNotRegularFile;
+  }
   handle_ = FromHandle(file);
   return 0;
 }

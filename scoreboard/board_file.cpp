@@ -18,7 +18,7 @@ PathText BoardFileName(const RunSettings& settings) {
       name.Append("Rankvold.TXT");
       break;
   }
-  return platform::FindIgnoringCase(name);
+  return name.Cut() ? name : platform::FindIgnoringCase(name);
 }
 
 std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer) {
@@ -43,7 +43,8 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
     board.toStandardOutput = true;
     return Outcome::Ok();
   }
-  int error = board.file.Create(board.name.CStr());
+  // A name that was cut would put the board somewhere else.
+  int error = board.name.Cut() ? dos::kPathNotFound : board.file.Create(board.name.CStr());
   if (error != 0) return Outcome::Message(1, kBadPath).WithDetail(board.name, error);
   return Outcome::Ok();
 }

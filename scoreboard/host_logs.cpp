@@ -1,7 +1,7 @@
 #include "scoreboard/host_logs.h"
 
 #include "common/number.h"
-#include "platform/files.h"
+#include "platform/text_input.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ Text<20> DisplaySafe(const LineText& name) {
 }
 
 // gameDir + name, found in any letter case.
-PathText LogPath(const LineText& gameDir, const char* name) {
+PathText LogPath(const PathText& gameDir, const char* name) {
   PathText path(gameDir);
   path.Append(name);
-  return platform::FindIgnoringCase(path);
+  return path.Cut() ? path : platform::FindIgnoringCase(path);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ Outcome ReadTurnNumber(TextFileReader& errorLog, std::int32_t& turnNumber) {
     if (!outcome.IsOk()) return outcome;
   }
   ParsedNumber turn = ShrinkingWindow(line, 18, 4);
-  if (!turn.converted) return Outcome::Message(1, kErrorLogBroken);
+  if (!turn.converted) return Outcome::Message(1, kErrorLogBroken).AtLine(4);
   turnNumber = turn.value;
   return Outcome::Ok();
 }
@@ -66,14 +66,17 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
   };
   for (;;) {
     // The table has 11 slots: a twelfth race line is a broken log.
-    if (table.playerCount == kPlayerSlots) return Outcome::Message(1, kScoreLogBroken);
+    long lineNumber = scoreLog.LineNumber();
+    if (table.playerCount == kPlayerSlots) {
+      return Outcome::Message(1, kScoreLogBroken).AtLine(lineNumber);
+    }
     Outcome outcome = scoreLog.ReadLine(line);
     if (!outcome.IsOk()) return outcome;
     PlayerRecord& record = table.players[table.playerCount++];
     record.name = DisplaySafe(Substring(line, 2, 11));
     for (const Window& window : kWindows) {
       ParsedNumber number = ShrinkingWindow(line, window.column, window.widest);
-      if (!number.converted) return Outcome::Message(1, kScoreLogBroken);
+      if (!number.converted) return Outcome::Message(1, kScoreLogBroken).AtLine(lineNumber);
       record.*window.field = number.value;
     }
     bool ended = false;
@@ -83,13 +86,13 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
   }
 }
 
-Outcome ReadTurnNumber(const LineText& gameDir, std::int32_t& turnNumber) {
+Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber) {
   return platform::ReadTextFile(
       LogPath(gameDir, "Error.Log"), "Error.Log", Outcome::Message(1, kTurnLogMissing),
       [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
 }
 
-Outcome ReadScoreLog(const LineText& gameDir, PlayerTable& table) {
+Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table) {
   return platform::ReadTextFile(LogPath(gameDir, "Score.Log"), "Score.Log",
                                 Outcome::Message(1, kScoreLogMissing),
                                 [&](TextFileReader& log) { return ReadScoreLog(log, table); });

@@ -30,8 +30,8 @@ constexpr const char* kScoreLogMissing = "Could not find the Score.Log for proce
 constexpr const char* kScoreLogBroken = "Score.Log is messed up or missing.";
 
 // gameDir + "Error.Log" and gameDir + "Score.Log".
-Outcome ReadTurnNumber(const LineText& gameDir, std::int32_t& turnNumber);
-Outcome ReadScoreLog(const LineText& gameDir, PlayerTable& table);
+Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber);
+Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table);
 
 // The same readings over an open log: for tests and fuzzing.
 Outcome ReadTurnNumber(TextFileReader& errorLog, std::int32_t& turnNumber);

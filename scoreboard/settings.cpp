@@ -33,8 +33,11 @@ const char* const kHelpOptionLines[3] = {
 
 namespace {
 
-LineText UpperCase(const LineText& text) {
-  LineText upper;
+// An argument as long as an option and a whole path.
+using ArgumentText = Text<PathText::kCapacity + 6>;
+
+ArgumentText UpperCase(const ArgumentText& text) {
+  ArgumentText upper;
   for (std::size_t i = 0; i < text.Length(); ++i) {
     char c = static_cast<char>(text[i]);
     upper.Append(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -42,7 +45,7 @@ LineText UpperCase(const LineText& text) {
   return upper;
 }
 
-bool Holds(const LineText& text, const char* marker) {
+bool Holds(const ArgumentText& text, const char* marker) {
   std::size_t length = std::strlen(marker);
   for (std::size_t i = 0; i + length <= text.Length(); ++i) {
     if (std::memcmp(text.Data() + i, marker, length) == 0) return true;
@@ -51,22 +54,25 @@ bool Holds(const LineText& text, const char* marker) {
 }
 
 // The value always starts at the 7th character, wherever the marker stands.
-LineText OptionValue(const LineText& argument) { return Substring(argument, 7, 255); }
+// One longer than a path is kept cut and says so, and is never used.
+PathText OptionValue(const char* argument) {
+  std::size_t length = std::strlen(argument);
+  return length > 6 ? PathText(argument + 6, length - 6) : PathText();
+}
 
 }  // namespace
 
 RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
   RunSettings settings;
   for (int i = 0; i < argumentCount; ++i) {
-    LineText typed(arguments[i]);
-    LineText upper = UpperCase(typed);
+    ArgumentText upper = UpperCase(ArgumentText(arguments[i]));
     if (upper == "/TEXT") settings.style = OutputStyle::kText;
     if (upper == "/ANSI") settings.style = OutputStyle::kAnsi;
     if (upper == "/CAT") settings.style = OutputStyle::kWildCat;
-    if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(typed);
-    if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper)).value;
+    if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
+    if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
     if (Holds(upper, "/NAME=")) {
-      settings.outputName = OptionValue(typed);
+      settings.outputName = OptionValue(arguments[i]);
       settings.nameGiven = true;
     }
   }

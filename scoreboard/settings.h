@@ -9,9 +9,9 @@ enum class OutputStyle : std::uint8_t { kNone = 0, kText = 1, kAnsi = 2, kWildCa
 
 struct RunSettings {
   OutputStyle style = OutputStyle::kNone;
-  LineText gameDir;  // a plain prefix: "GAME1/" names files in GAME1
+  PathText gameDir;  // a plain prefix: "GAME1/" names files in GAME1
   std::int32_t gameNumber = 1;
-  LineText outputName;
+  PathText outputName;  // Cut() when the value was longer than a path
   bool nameGiven = false;
 };
 

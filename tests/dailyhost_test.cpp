@@ -23,6 +23,12 @@ const std::string kGameNameMissing =
     "Could not find the KTD GameName File to get Information.\n"
     "Log into the HKTD! Door to update or create it...\n";
 const std::string kNotDue = "No processing today...\n";
+
+// A message about a door file, and its detail line.
+std::string AboutFile(const std::string& message, const Door& door, const std::string& name,
+                      const std::string& reason = "File not found") {
+  return message + "  " + door.In(name) + ": " + reason + "\n";
+}
 const std::string kRunInProgress = "Another dailyhost run is in progress.\n";
 
 template <typename Case>
@@ -75,8 +81,8 @@ TEST_P(DoorConfigRun, DecidesHowManyGamesRun) {
   FortyDueGames(door);
   if (c.present) door.Write("KTDDOOR.CFG", c.bytes);
   bool completes = c.exitCode == 0;
-  ExpectSame(door.Run(),
-             {c.exitCode, c.console, c.report, HostsUpTo(door, c.gamesRun), !completes});
+  std::string console = c.present ? c.console : AboutFile(c.console, door, "KTDDOOR.CFG");
+  ExpectSame(door.Run(), {c.exitCode, console, c.report, HostsUpTo(door, c.gamesRun), !completes});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +110,7 @@ TEST(DailyHost, NoGamesStillNeedsBothLists) {
   door.FakePrograms();
   door.Write("KTDDOOR.CFG", DoorConfigFor(0));
   door.Write("KTDPGFS.DAT", Lines({"1"}));
-  ExpectSame(door.Run(), {1, kGameNameMissing, "", "", true});
+  ExpectSame(door.Run(), {1, AboutFile(kGameNameMissing, door, "GAMENAME.CFG"), "", "", true});
 }
 
 TEST(DailyHost, WeekMasksDecideWhichGamesRun) {
@@ -308,7 +314,7 @@ TEST(DailyHost, BothListsMissingWritesTheFirstPairOnly) {
   Door door;
   door.FakePrograms();
   door.Write("KTDDOOR.CFG", DoorConfigFor(2));
-  ExpectSame(door.Run(), {1, kGameConfigMissing, "", "", false});
+  ExpectSame(door.Run(), {1, AboutFile(kGameConfigMissing, door, "KTDPGFS.DAT"), "", "", false});
 }
 
 TEST(DailyHost, GameNamesMissingKeepsTheGameConfig) {
@@ -316,7 +322,7 @@ TEST(DailyHost, GameNamesMissingKeepsTheGameConfig) {
   door.FakePrograms();
   door.Write("KTDDOOR.CFG", DoorConfigFor(2));
   door.Write("KTDPGFS.DAT", Lines({"A", "B"}));
-  ExpectSame(door.Run(), {1, kGameNameMissing, "", "", true});
+  ExpectSame(door.Run(), {1, AboutFile(kGameNameMissing, door, "GAMENAME.CFG"), "", "", true});
 }
 
 TEST(DailyHost, ReadOnlyGameConfigRunsTheGamesAndFailsTheDelete) {
@@ -337,7 +343,8 @@ TEST(DailyHost, SecondRunFindsNoGameConfig) {
   door.Games(1, {"A"}, {"1111111"});
   std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
   ExpectSame(door.Run(), {0, "", "", firstStarts, false});
-  ExpectSame(door.Run(), {1, kGameConfigMissing, "", firstStarts, false});
+  ExpectSame(door.Run(),
+             {1, AboutFile(kGameConfigMissing, door, "KTDPGFS.DAT"), "", firstStarts, false});
 }
 
 TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
@@ -383,6 +390,29 @@ TEST(DailyHost, FindsNamesInAnyLetterCase) {
            door.ComputerPlayerStart({"B"}, "cplayer.exe") + door.HostStart(2, "Host.Exe", "GAME2"),
        false});
   EXPECT_FALSE(door.Exists("KtdPgfs.Dat"));
+}
+
+// A door file with a line that never ends is no text: the run stops at
+// that file's message, as if it could not be opened, and starts nothing.
+TEST(DailyHost, ALineLongerThan16MiBEndsTheRunAtItsFile) {
+  const std::string endless(16 * 1024 * 1024 + 1, ' ');
+  const struct {
+    const char* file;
+    std::string message;
+    bool gameConfigKept;
+  } cases[] = {
+      {"KTDDOOR.CFG", kConfigMissing, true},
+      {"KTDPGFS.DAT", kGameConfigMissing, true},
+      {"GAMENAME.CFG", kGameNameMissing, true},
+  };
+  for (const auto& c : cases) {
+    Door door;
+    door.FakePrograms();
+    door.Games(1, {"A"}, {"1111111"});
+    door.Write(c.file, "1" + endless + "\r\n");
+    ExpectSame(door.Run(), {1, AboutFile(c.message, door, c.file, "Line longer than 16 MiB"), "",
+                            "", c.gameConfigKept});
+  }
 }
 
 TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {

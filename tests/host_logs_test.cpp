@@ -83,6 +83,7 @@ TEST(ReadTurnNumber, ReportsALogWithoutATurn) {
     EXPECT_EQ(outcome.kind(), Outcome::Kind::kMessage);
     EXPECT_EQ(outcome.ExitCode(), 1);
     EXPECT_EQ(Str(outcome.Line(0)), "Error.Log is messed up or missing.");
+    EXPECT_EQ(Str(outcome.Reason()), "line 4");
   }
 }
 
@@ -142,20 +143,26 @@ TEST(ReadScoreLog, ReportsBrokenLogs) {
   blankWindow.replace(32, 4, "    ");  // starbases window from column 33
   std::string twelve = kHeader;
   for (int i = 0; i < 12; ++i) twelve += race + "\r\n";
-  const std::pair<const char*, std::string> cases[] = {
-      {"headers only", kHeader},
-      {"empty file", ""},
-      {"empty line after the last race", kHeader + race + "\r\n\r\n"},
-      {"a window of blanks", kHeader + blankWindow + "\r\n"},
-      {"a short race line", kHeader + race.substr(0, 30) + "\r\n"},
-      {"a twelfth race line", twelve},
+  // With the line the detail names.
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* line;
+  } cases[] = {
+      {"headers only", kHeader, "line 3"},
+      {"empty file", "", "line 3"},
+      {"empty line after the last race", kHeader + race + "\r\n\r\n", "line 4"},
+      {"a window of blanks", kHeader + blankWindow + "\r\n", "line 3"},
+      {"a short race line", kHeader + race.substr(0, 30) + "\r\n", "line 3"},
+      {"a twelfth race line", twelve, "line 14"},
   };
-  for (const auto& [name, bytes] : cases) {
+  for (const auto& c : cases) {
     PlayerTable table;
-    Outcome outcome = TableFrom(bytes, table);
-    EXPECT_EQ(outcome.kind(), Outcome::Kind::kMessage) << name;
-    EXPECT_EQ(outcome.ExitCode(), 1) << name;
-    EXPECT_EQ(Str(outcome.Line(0)), "Score.Log is messed up or missing.") << name;
+    Outcome outcome = TableFrom(c.bytes, table);
+    EXPECT_EQ(outcome.kind(), Outcome::Kind::kMessage) << c.name;
+    EXPECT_EQ(outcome.ExitCode(), 1) << c.name;
+    EXPECT_EQ(Str(outcome.Line(0)), "Score.Log is messed up or missing.") << c.name;
+    EXPECT_EQ(Str(outcome.Reason()), c.line) << c.name;
   }
 }
 
@@ -175,18 +182,32 @@ class RankvoldLogs : public ::testing::Test {
   const std::string startLines = "\nProcessing.. Please wait..\n";
 };
 
-TEST_F(RankvoldLogs, EachFailureHasItsMessageAndExitCodeAndWritesNoBoard) {
+TEST_F(RankvoldLogs, EachFailureHasItsMessageDetailAndExitCodeAndWritesNoBoard) {
+  const std::string longLine(TextFileReader::kLongestLine + 1, 'x');
   struct Case {
     const char* name;
     std::string errorLog;  // empty: no such file
     std::string scoreLog;
     const char* message;
+    const char* detail;  // after the game directory
   } cases[] = {
-      {"no Error.Log", "", "", "Could not find the Turn Log to get Turn Number."},
+      {"no Error.Log", "", "", "Could not find the Turn Log to get Turn Number.",
+       "Error.Log: File not found"},
       {"no turn in Error.Log", ErrorLogWithLine4("short"), goodScoreLog,
-       "Error.Log is messed up or missing."},
-      {"no Score.Log", goodErrorLog, "", "Could not find the Score.Log for processing."},
-      {"broken Score.Log", goodErrorLog, kHeader, "Score.Log is messed up or missing."},
+       "Error.Log is messed up or missing.", "Error.Log: line 4"},
+      {"no Score.Log", goodErrorLog, "", "Could not find the Score.Log for processing.",
+       "Score.Log: File not found"},
+      {"broken Score.Log", goodErrorLog, kHeader, "Score.Log is messed up or missing.",
+       "Score.Log: line 3"},
+      {"broken third race", goodErrorLog,
+       goodScoreLog + goodScoreLog.substr(kHeader.size()) + "x\r\n",
+       "Score.Log is messed up or missing.", "Score.Log: line 5"},
+      // No text file has such a line: the file is taken for one that
+      // never ends, and the run ends there.
+      {"endless line in Error.Log", "one\r\n" + longLine + "\r\n", goodScoreLog,
+       "Could not find the Turn Log to get Turn Number.", "Error.Log: Line longer than 16 MiB"},
+      {"endless line in Score.Log", goodErrorLog, kHeader + longLine,
+       "Could not find the Score.Log for processing.", "Score.Log: Line longer than 16 MiB"},
   };
   for (const Case& c : cases) {
     TemporaryDirectory game;
@@ -195,7 +216,9 @@ TEST_F(RankvoldLogs, EachFailureHasItsMessageAndExitCodeAndWritesNoBoard) {
     ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT", "/GDIR=" + game.path() + "/"},
                                 {.workingDirectory = dir.path()});
     EXPECT_EQ(run.exitCode, 1) << c.name;
-    EXPECT_EQ(run.standardError, ConsoleLines(startLines + c.message + "\n")) << c.name;
+    EXPECT_EQ(run.standardError,
+              ConsoleLines(startLines + c.message + "\n  " + game.path() + "/" + c.detail + "\n"))
+        << c.name;
     EXPECT_EQ(run.standardOutput, "") << c.name;
     EXPECT_FALSE(FileExists(game / "Rankvold.TXT")) << c.name;
     EXPECT_FALSE(FileExists(dir / "Rankvold.TXT")) << c.name;
@@ -207,7 +230,8 @@ TEST_F(RankvoldLogs, ADirectoryWhereALogShouldBeCannotBeOpened) {
   ProgramRun run = Run({"/TEXT"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardError,
-            ConsoleLines(startLines + "Could not find the Turn Log to get Turn Number.\n"));
+            ConsoleLines(startLines + "Could not find the Turn Log to get Turn Number.\n  " +
+                         "Error.Log: Not a regular file\n"));
 }
 
 TEST_F(RankvoldLogs, FindsLogsWhateverTheirLetterCase) {

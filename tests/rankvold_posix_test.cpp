@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "tests/support/expected_boards.h"
 #include "tests/support/expected_help.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_text.h"
@@ -43,6 +45,42 @@ TEST(RankvoldReads, AFailedReadEndsWithTheRuntimeErrorReport) {
   EXPECT_EQ(run.standardOutput, "Runtime error 100 at Error.Log line 1.\n");
   EXPECT_EQ(run.standardError, "\nProcessing.. Please wait..\n");
   EXPECT_FALSE(FileExists(dir / "Rankvold.TXT"));
+}
+
+// Paths as long as the system takes are used whole; longer ones are never
+// used cut, and the run writes nothing.
+TEST(LongPaths, AreUsedWholeOrRefusedWithNothingWritten) {
+  TemporaryDirectory dir;
+  // A real directory whose path passes 300 characters.
+  std::string deep = dir.path();
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  for (const char* log : {"Error.Log", "Score.Log"}) {
+    std::filesystem::copy_file(kData + "/logs/four/" + log, deep + "/" + log);
+  }
+  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/ANSI", "/GDIR=" + deep + "/"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadFile(deep + "/Rankvold.ANS"), Expected("four.ans"));
+  const std::string named = deep + "/" + std::string(30, 'n') + ".ans";
+  run = RunProgram(RANKVOLD_PATH, {"/ANSI", "/GDIR=" + deep + "/", "/NAME=" + named});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadFile(named), Expected("four.ans"));
+
+  // 5,000 characters: more than a path may hold (4,095 bytes). The detail
+  // names what was held of it.
+  const std::string tooLong = deep + "/" + std::string(5000 - deep.size() - 1, 'x');
+  const std::string held = tooLong.substr(0, 4095);
+  const std::vector<std::string> before = ListTree(dir.path());
+  const std::string start = "\nProcessing.. Please wait..\n";
+  run = RunProgram(RANKVOLD_PATH, {"/ANSI", "/GDIR=" + tooLong});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, start + "Could not find the Turn Log to get Turn Number.\n  " +
+                                   held + ": Path not found\n");
+  run = RunProgram(RANKVOLD_PATH, {"/ANSI", "/GDIR=" + deep + "/", "/NAME=" + tooLong});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, start + "The Path you gave is messed up.  Aborting Rankvold.\n  " +
+                                   held + ": Path not found\n");
+  EXPECT_EQ(ListTree(dir.path()), before);
 }
 
 }  // namespace

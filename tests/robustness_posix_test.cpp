@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/process_runner.h"
 
@@ -16,15 +21,81 @@ const std::string kScoreLog =
     "Race Score\r\n----------\r\n Feds              10     1        1          1         1\r\n";
 constexpr int kNobody = 65534;
 
-TEST(Robustness, AFifoWithoutWriterInPlaceOfALogDoesNotHang) {
-  TemporaryDirectory dir;
-  WriteFile(dir / "Score.Log", kScoreLog);
-  ASSERT_EQ(mkfifo((dir / "Error.Log").c_str(), 0644), 0);
-  ProgramRun run =
-      RunProgram(RANKVOLD_PATH, {"/TEXT"}, {.workingDirectory = dir.path(), .timeoutSeconds = 10});
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.standardError, kStartLines + "Error.Log is messed up or missing.\n");
+// Holds a FIFO open for reading and writing, as a writer that never writes
+// would: a program that waits for its data waits forever.
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::string& path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+    fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_GE(fd_, 0);
+  }
+  ~HeldFifo() { close(fd_); }
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// What never ends in place of a file that both programs read: the run
+// ends at once with the file's message and why, and no later run waits.
+TEST(Robustness, EndlessInputsInPlaceOfTheFilesReadEndTheRunAtOnce) {
+  const std::string kDoorConfig = "1\r\nK\r\n1\r\n0\r\nX\r\n0\r\n0\r\nE\r\nN\r\nT\r\n";
+  struct Case {
+    const char* program;
+    const char* file;
+    std::vector<std::pair<std::string, std::string>> others;  // name, bytes
+    std::string message;
+  } cases[] = {
+      {RANKVOLD_PATH,
+       "Error.Log",
+       {{"Score.Log", kScoreLog}},
+       kStartLines + "Could not find the Turn Log to get Turn Number.\n"},
+      {RANKVOLD_PATH,
+       "Score.Log",
+       {{"Error.Log", kErrorLog}},
+       kStartLines + "Could not find the Score.Log for processing.\n"},
+      {DAILYHOST_PATH,
+       "KTDDOOR.CFG",
+       {},
+       "Could not find the KTD Config File to get Information.\n"},
+      {DAILYHOST_PATH,
+       "KTDPGFS.DAT",
+       {{"KTDDOOR.CFG", kDoorConfig}},
+       "Could not find the KTD Game Config File to get Information.\n"
+       "Log into the HKTD! Door to update or create it...\n"},
+      {DAILYHOST_PATH,
+       "GAMENAME.CFG",
+       {{"KTDDOOR.CFG", kDoorConfig}, {"KTDPGFS.DAT", "/\r\n"}},
+       "Could not find the KTD GameName File to get Information.\n"
+       "Log into the HKTD! Door to update or create it...\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* endless : {"/dev/zero", "held FIFO"}) {
+      std::string label = std::string(c.file) + " as " + endless;
+      TemporaryDirectory dir;
+      for (const auto& [name, bytes] : c.others) WriteFile(dir / name, bytes);
+      std::unique_ptr<HeldFifo> fifo;
+      if (std::string(endless) == "/dev/zero") {
+        ASSERT_EQ(symlink("/dev/zero", (dir / c.file).c_str()), 0);
+      } else {
+        fifo = std::make_unique<HeldFifo>(dir / c.file);
+      }
+      bool rankvold = c.program == std::string(RANKVOLD_PATH);
+      std::string path = rankvold ? c.file : dir / c.file;
+      std::string want = c.message + "  " + path + ": Not a regular file\n";
+      for (int run = 1; run <= 2; ++run) {
+        ProgramRun ended = RunProgram(
+            c.program, rankvold ? std::vector<std::string>{"/TEXT"} : std::vector<std::string>{},
+            {.workingDirectory = dir.path(), .timeoutSeconds = 10});
+        EXPECT_FALSE(ended.timedOut) << label;
+        EXPECT_EQ(ended.exitCode, 1) << label;
+        // The second run finds the door free as the first did.
+        EXPECT_EQ(ended.standardError, want) << label << ", run " << run;
+      }
+    }
+  }
 }
 
 TEST(Robustness, ABoardToAClosedPipeEndsWithAWriteErrorNotASignal) {

@@ -1,0 +1,21 @@
+#include "platform/text_input.h"
+
+namespace platform {
+
+Outcome TextInput::Open(const PathText& path, const Outcome& cannotOpen) {
+  path_ = path;
+  cannotOpen_ = cannotOpen;
+  // A path that was cut names another file: it is too long to be found.
+  int error = path.Cut() ? dos::kPathNotFound : file_.Open(path.CStr());
+  return error == 0 ? Outcome::Ok() : cannotOpen.WithDetail(path, error);
+}
+
+Outcome TextInput::Judge(const Outcome& read) const {
+  if (reader_.LineTooLong()) return cannotOpen_.WithDetail(path_, cause::kLineTooLong);
+  if (read.kind() == Outcome::Kind::kMessage && read.HasDetail() && read.Where().Empty()) {
+    return read.WithDetail(path_, read.Reason());
+  }
+  return read;
+}
+
+}  // namespace platform
