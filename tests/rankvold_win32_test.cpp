@@ -45,9 +45,9 @@ TEST(RankvoldOnWindows, AMissingLogIsReportedOnACrLfLine) {
   ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT", "/GDIR=C:\\no such dir\\"},
                               {.workingDirectory = dir.path()});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(
-      run.standardError,
-      "\r\nProcessing.. Please wait..\r\nCould not find the Turn Log to get Turn Number.\r\n");
+  EXPECT_EQ(run.standardError,
+            "\r\nProcessing.. Please wait..\r\nCould not find the Turn Log to get Turn Number.\r\n"
+            "  C:\\no such dir\\Error.Log: Path not found\r\n");
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 // a line: "mark FILE" makes FILE, "wait FILE" waits for it (10 s at most),
 // "probe FILE" writes its error mode into FILE, "killed 1" ends it as a
 // crash would, "exit N" gives its exit code.
-#include <shellapi.h>
+// windows.h first: shellapi.h needs what it defines.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cwctype>
 #include <filesystem>
