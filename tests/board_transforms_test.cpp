@@ -55,47 +55,6 @@ TEST(CursorCode, MovesToColumnOneOfTheRowInTheColouredStylesOnly) {
   }
 }
 
-TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
-  struct Case {
-    std::int32_t value;
-    const char* expected;
-  } cases[] = {
-      {0, "0"},
-      {-5, "-5"},
-      {7, "7"},
-      {100, "100"},
-      {32767, "32767"},
-      {-32768, "-32768"},
-      {40000, "40000"},
-      {2147483647, "2147483647"},
-      {INT32_MIN, "-2147483648"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected) << c.value;
-}
-
-TEST(GroupThousands, CommaBeforeEveryThreeDigitsFromTheRightSignNotCounted) {
-  struct Case {
-    const char* text;
-    const char* expected;
-  } cases[] = {
-      {"", ""},
-      {"0", "0"},
-      {"999", "999"},
-      {"1000", "1,000"},
-      {"-100", "-100"},
-      {"-999", "-999"},
-      {"-1000", "-1,000"},
-      {"10450", "10,450"},
-      {"32767", "32,767"},
-      {"-32768", "-32,768"},
-      {"40000", "40,000"},
-      {"100000", "100,000"},
-      {"1234567", "1,234,567"},
-      {"-2147483648", "-2,147,483,648"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Str(GroupThousands(c.text)), c.expected) << c.text;
-}
-
 TEST(PadBlanks, BlanksUpToTheWidthNeverNegative) {
   struct Case {
     long width;

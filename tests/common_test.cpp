@@ -24,6 +24,25 @@ TEST(Text, AssignmentAndAppendCutAtCapacity) {
   EXPECT_EQ(full.Length(), 255u);
 }
 
+// A text that lost characters says so, through copies and appends too, so
+// that a cut path is never used as if whole.
+TEST(Text, RemembersThatItWasCut) {
+  struct Case {
+    const char* name;
+    Text<4> text;
+    bool cut;
+  } cases[] = {
+      {"fits", Text<4>("abcd"), false},
+      {"too long", Text<4>("abcde"), true},
+      {"char past the end", Text<4>("abcd").Append('e'), true},
+      {"from a longer text", Text<4>(Text<8>("abcdefg")), true},
+      {"from a cut shorter text", Text<4>(Text<2>("abc")), true},
+      {"appending a cut text", Text<4>("a").Append(Text<2>("xyz")), true},
+      {"cleared", Text<4>("abcde") = "ab", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text.Cut(), c.cut) << c.name;
+}
+
 TEST(Substring, FollowsTheRulesOfStartAndCount) {
   struct Case {
     long start;
@@ -37,6 +56,47 @@ TEST(Substring, FollowsTheRulesOfStartAndCount) {
   for (const Case& c : cases) {
     EXPECT_EQ(Str(Substring(text, c.start, c.count)), c.expected) << c.start << "," << c.count;
   }
+}
+
+TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
+  struct Case {
+    std::int32_t value;
+    const char* expected;
+  } cases[] = {
+      {0, "0"},
+      {-5, "-5"},
+      {7, "7"},
+      {100, "100"},
+      {32767, "32767"},
+      {-32768, "-32768"},
+      {40000, "40000"},
+      {2147483647, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected) << c.value;
+}
+
+TEST(GroupThousands, CommaBeforeEveryThreeDigitsFromTheRightSignNotCounted) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"", ""},
+      {"0", "0"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"-100", "-100"},
+      {"-999", "-999"},
+      {"-1000", "-1,000"},
+      {"10450", "10,450"},
+      {"32767", "32,767"},
+      {"-32768", "-32,768"},
+      {"40000", "40,000"},
+      {"100000", "100,000"},
+      {"1234567", "1,234,567"},
+      {"-2147483648", "-2,147,483,648"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Str(GroupThousands(c.text)), c.expected) << c.text;
 }
 
 TEST(ParseNumber, ConvertsOnlyWholeNumbers) {
