@@ -5,10 +5,21 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/launcher_fixture.h"
 
 namespace {
+
+// The lines of the probe's record that begin with `prefix`, without it.
+std::vector<std::string> ProbeLines(const Door& door, const std::string& prefix) {
+  std::ifstream probe(door.Outside("probe"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(probe, line);) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  }
+  return lines;
+}
 
 TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   Door door;
@@ -20,28 +31,38 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
                           .blockedSignals = {SIGTERM, SIGUSR1}};
   ExpectSame(door.Run(inherited), {0, "", "", "", false});
 
-  std::ifstream probe(door.Outside("probe"));
-  std::string line;
-  std::getline(probe, line);
-  EXPECT_EQ(line, "SigBlk:\t0000000000000000");
-  std::getline(probe, line);
-  ASSERT_EQ(line.rfind("SigIgn:\t", 0), 0u) << line;
-  unsigned long long ignored = std::stoull(line.substr(8), nullptr, 16);
+  EXPECT_EQ(ProbeLines(door, "SigBlk:"), std::vector<std::string>{"\t0000000000000000"});
+  std::vector<std::string> ignoredLine = ProbeLines(door, "SigIgn:\t");
+  ASSERT_EQ(ignoredLine.size(), 1u);
+  unsigned long long ignored = std::stoull(ignoredLine[0], nullptr, 16);
   // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
   // (below SIGRTMIN), ignored in every child, and no caller can ask
   // otherwise; every signal a program may use must be at its default.
   constexpr unsigned long long kGlibcReserved = (1ull << 31) | (1ull << 32);
-  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << line;
+  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << ignoredLine[0];
 
-  // Neither the lock on the door directory nor the open lists reach it.
-  int descriptors = 0;
-  while (std::getline(probe, line)) {
-    ++descriptors;
-    EXPECT_NE(line, "fd " + door.Dir());
-    EXPECT_NE(line, "fd " + door.In("KTDPGFS.DAT"));
-    EXPECT_NE(line, "fd " + door.In("GAMENAME.CFG"));
+  // Neither the lock nor the open lists reach it.
+  std::vector<std::string> descriptors = ProbeLines(door, "fd ");
+  for (const std::string& target : descriptors) {
+    EXPECT_NE(target, door.Dir());
+    EXPECT_NE(target, door.In(".dailyhost-lock"));
+    EXPECT_NE(target, door.In("KTDPGFS.DAT"));
+    EXPECT_NE(target, door.In("GAMENAME.CFG"));
   }
-  EXPECT_GE(descriptors, 3);  // at least standard input, output and error
+  EXPECT_GE(descriptors.size(), 3u);  // at least standard input, output and error
+}
+
+// Started as `dailyhost <&- >&- 2>&-`: the host finds the null device on
+// 0, 1 and 2, not a file that the launcher or it opened in their place.
+TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.Install("HOST.EXE", START_PROBE_PATH);
+  door.Games(1, {"A"}, {"1111111"});
+  ExpectSame(door.Run({.closedStandardStreams = true}),
+             {0, "", "", door.ComputerPlayerStart({"A"}), false});
+  EXPECT_EQ(ProbeLines(door, "std "),
+            (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/board_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -106,6 +107,18 @@ TEST(Robustness, ABoardToAClosedPipeEndsWithAWriteErrorNotASignal) {
                               {.workingDirectory = dir.path(), .closedStandardOutput = true});
   EXPECT_EQ(run.exitCode, 101);
   EXPECT_EQ(run.standardError, kStartLines);
+}
+
+// Started as `rankvold /TEXT <&- >&- 2>&-`: whatever it opens takes none
+// of the standard numbers, so the board is written whole and no console
+// line lands in a log.
+TEST(Robustness, StartedWithTheStandardStreamsClosedWritesTheBoardAndLeavesTheLogs) {
+  Game game("four", "");
+  ProgramRun run = game.Run({"/TEXT"}, {.closedStandardStreams = true});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile(game / "Rankvold.TXT"), Expected("four.txt"));
+  for (const char* log : {"Error.Log", "Score.Log"})
+    EXPECT_EQ(ReadFile(game / log), ReadFile(kData + "/logs/four/" + log)) << log;
 }
 
 class AsAnotherUser : public ::testing::Test {

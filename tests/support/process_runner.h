@@ -27,6 +27,8 @@ struct RunOptions {
   long long fileSizeLimit = -1;
   // Standard output a pipe whose reader has already gone.
   bool closedStandardOutput = false;
+  // Standard input, output and error closed; nothing is then captured.
+  bool closedStandardStreams = false;
   // When not negative, the child runs as this user and group (the test
   // must be root to ask for it).
   int userId = -1;

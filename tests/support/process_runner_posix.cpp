@@ -78,8 +78,16 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                              static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    int input = open("/dev/null", O_RDONLY);
-    if (input < 0 || dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) _exit(126);
+    if (options.closedStandardStreams) {
+      close(0);
+      close(1);
+      close(2);
+    } else {
+      int input = open("/dev/null", O_RDONLY);
+      if (input < 0 || dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) {
+        _exit(126);
+      }
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
