@@ -1,5 +1,8 @@
-// dailyhost on POSIX: what the started programs inherit.
+// dailyhost on POSIX: what the started programs inherit, and the lock file
+// among links and FIFOs.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/launcher_fixture.h"
+#include "tests/support/process_runner.h"
 
 namespace {
 
@@ -63,6 +67,52 @@ TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice
              {0, "", "", door.ComputerPlayerStart({"A"}), false});
   EXPECT_EQ(ProbeLines(door, "std "),
             (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+}
+
+// Neither followed nor locked, whatever stands in the lock file's place:
+// the run stops before it reads anything, and nothing is made through a
+// link.
+TEST(DailyHost, ALockFileThatIsALinkOrAFifoStopsTheRun) {
+  const struct {
+    const char* name;
+    void (*make)(const Door&);
+  } cases[] = {
+      {"a link to a door file",
+       [](const Door& d) {
+         ASSERT_EQ(symlink("KTDDOOR.CFG", d.In(".dailyhost-lock").c_str()), 0);
+       }},
+      {"a link to a file yet to be made",
+       [](const Door& d) {
+         ASSERT_EQ(symlink(d.Outside("made").c_str(), d.In(".dailyhost-lock").c_str()), 0);
+       }},
+      {"a FIFO",
+       [](const Door& d) { ASSERT_EQ(mkfifo(d.In(".dailyhost-lock").c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door door;
+    door.FakePrograms();
+    door.Games(1, {"A"}, {"1111111"});
+    c.make(door);
+    ExpectSame(door.Run(), {1,
+                            "Could not lock the door directory.\n  " + door.In(".dailyhost-lock") +
+                                ": Not a regular file\n",
+                            "", "", true});
+    EXPECT_FALSE(FileExists(door.Outside("made")));
+    EXPECT_EQ(ReadFile(door.In("KTDDOOR.CFG")), DoorConfigFor(1));
+  }
+}
+
+// Only the door's own user (and root) may open it: a lock that any user
+// could take, any user could hold to keep the nightly run out.
+TEST(DailyHost, TheLockFileIsForItsOwnerAlone) {
+  Door door;
+  door.FakePrograms();
+  door.Games(1, {"/"}, {"1111111"});
+  ASSERT_EQ(door.Run().exitCode, 0);
+  struct stat info;
+  ASSERT_EQ(lstat(door.In(".dailyhost-lock").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode, S_IFREG | 0600);
 }
 
 }  // namespace

@@ -360,8 +360,8 @@ TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
                               door.HostStart(1),
                           false});
   // Nothing else ran: the door holds what it held, less KTDPGFS.DAT.
-  EXPECT_EQ(door.Entries(),
-            (std::vector<std::string>{"CPLAYER.EXE", "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
+  EXPECT_EQ(door.Entries(), (std::vector<std::string>{".dailyhost-lock", "CPLAYER.EXE",
+                                                      "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
 }
 
 TEST(DailyHost, GameDirectoryWithABlankIsOneArgument) {
@@ -417,6 +417,30 @@ TEST(DailyHost, ALineLongerThan16MiBEndsTheRunAtItsFile) {
 
 TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
   ExpectSecondLauncherStartsNothing();
+}
+
+// The lock file stays for the next run, empty.
+TEST(DailyHost, TheLockFileIsMadeOnceAndKept) {
+  Door door;
+  door.FakePrograms();
+  for (int run = 0; run < 2; ++run) {
+    door.Games(1, {"/"}, {"1111111"});
+    ASSERT_EQ(door.Run().exitCode, 0);
+    EXPECT_EQ(ReadFile(door.In(".dailyhost-lock")), "");
+  }
+}
+
+// A directory in the lock file's place is not locked: the run stops
+// before it reads anything.
+TEST(DailyHost, ALockFileThatIsADirectoryStopsTheRun) {
+  Door door;
+  door.FakePrograms();
+  door.Games(1, {"A"}, {"1111111"});
+  door.MakeDir(".dailyhost-lock");
+  ExpectSame(door.Run(), {1,
+                          "Could not lock the door directory.\n  " + door.In(".dailyhost-lock") +
+                              ": Not a regular file\n",
+                          "", "", true});
 }
 
 }  // namespace
