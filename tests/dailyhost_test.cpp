@@ -246,11 +246,20 @@ TEST(DailyHost, LongConfigLineIsCutTo126) {
                           false});
 }
 
+// `text` with every {NAME} as the path of NAME in the door.
+std::string InDoor(std::string text, const Door& door) {
+  for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
+    std::size_t close = text.find('}', open);
+    text.replace(open, close - open + 1, door.In(text.substr(open + 1, close - open - 1)));
+  }
+  return text;
+}
+
 struct StartCase {
   const char* name;
   // Sets up the programs; both start out missing.
   void (*programs)(const Door&);
-  std::string console;
+  std::string console;  // {NAME} stands for the path of NAME in the door
   bool computerPlayerRuns;
   bool hostRuns;
   bool needsExecuteBits = false;
@@ -271,36 +280,41 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   std::string starts;
   if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
   if (c.hostRuns) starts += door.HostStart(1) + door.HostStart(2);
-  ExpectSame(door.Run(), {0, c.console, "", starts, false});
+  ExpectSame(door.Run(), {0, InDoor(c.console, door), "", starts, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DailyHost, StartFailure,
     testing::Values(StartCase{"ComputerPlayerMissing",
-                              [](const Door& d) { d.FakeProgram("HOST.EXE"); }, "Dos Error #2\n",
-                              false, true},
+                              [](const Door& d) { d.FakeProgram("HOST.EXE"); },
+                              "Dos Error #2\n  {CPLAYER.EXE}: File not found\n", false, true},
                     StartCase{"ComputerPlayerNotExecutable",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
                               },
-                              "Dos Error #5\n", false, true, true},
+                              "Dos Error #5\n  {CPLAYER.EXE}: Access denied\n", false, true, true},
                     StartCase{"ComputerPlayerNoProgram",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
                               },
-                              "Dos Error #11\n", false, true},
+                              "Dos Error #11\n  {CPLAYER.EXE}: System error 11\n", false, true},
                     StartCase{"ComputerPlayerIsADirectory",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.MakeDir("CPLAYER.EXE");
                               },
-                              "Dos Error #5\n", false, true},
+                              "Dos Error #5\n  {CPLAYER.EXE}: Access denied\n", false, true},
                     StartCase{"HostMissing", [](const Door& d) { d.FakeProgram("CPLAYER.EXE"); },
-                              "Dos Error #2\nDos Error #2\n", true, false},
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n",
+                              true, false},
                     StartCase{"BothMissing", [](const Door&) {},
-                              "Dos Error #2\nDos Error #2\nDos Error #2\n", false, false},
+                              "Dos Error #2\n  {CPLAYER.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n",
+                              false, false},
                     // How a started program ends is its own matter.
                     StartCase{"ProgramsThatFailAreNotNoticed",
                               [](const Door& d) {
