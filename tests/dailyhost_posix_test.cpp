@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -114,5 +115,113 @@ TEST(DailyHost, TheLockFileIsForItsOwnerAlone) {
   ASSERT_EQ(lstat(door.In(".dailyhost-lock").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode, S_IFREG | 0600);
 }
+
+constexpr uid_t kNobody = 65534;
+
+// The directory that holds the door directory.
+std::string Above(const Door& door) {
+  return std::filesystem::path(door.Dir()).parent_path().string();
+}
+
+struct RootCase {
+  const char* name;
+  // Changes the door, whose directories and programs start out as root's
+  // and closed to others.
+  void (*change)(const Door&);
+  std::string console;  // {NAME} stands for the path of NAME in the door
+  bool computerPlayerRuns;
+  bool hostRuns;
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAsRoot : public testing::TestWithParam<RootCase> {};
+
+// Root starts nothing that another user could have changed: not a program
+// of another user's or that others may write, nor one in a directory that
+// others may change.
+TEST_P(RunAsRoot, StartsOnlyWhatNoOtherUserCanChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "the check is root's";
+  const RootCase& c = GetParam();
+  Door door;
+  door.FakePrograms();
+  door.FakeProgram("real-host");
+  door.Games(1, {"ONE"}, {"1111111"});
+  c.change(door);
+  std::string console = c.console;
+  for (std::size_t open; (open = console.find('{')) != std::string::npos;) {
+    std::size_t close = console.find('}', open);
+    console.replace(open, close - open + 1, door.In(console.substr(open + 1, close - open - 1)));
+  }
+  std::string starts;
+  if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
+  if (c.hostRuns) starts += door.HostStart(1);
+  ExpectSame(door.Run(), {0, console, "", starts, false});
+}
+
+const std::string kHostRefused = "Dos Error #5\n  {HOST.EXE}: Writable by another user\n";
+const std::string kComputerPlayerRefused =
+    "Dos Error #5\n  {CPLAYER.EXE}: Writable by another user\n";
+
+void Mode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0); }
+void Owner(const std::string& path) { ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0); }
+void LinkHost(const Door& d) {
+  std::filesystem::remove(d.In("HOST.EXE"));
+  ASSERT_EQ(symlink("real-host", d.In("HOST.EXE").c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyHost, RunAsRoot,
+    testing::Values(
+        RootCase{"DoorOfRootAlone", [](const Door&) {}, "", true, true},
+        RootCase{"HostWritableByGroup", [](const Door& d) { Mode(d.In("HOST.EXE"), 0775); },
+                 kHostRefused, true, false},
+        RootCase{"HostWritableByOthers", [](const Door& d) { Mode(d.In("HOST.EXE"), 0757); },
+                 kHostRefused, true, false},
+        RootCase{"HostOfAnotherUser", [](const Door& d) { Owner(d.In("HOST.EXE")); }, kHostRefused,
+                 true, false},
+        RootCase{"ComputerPlayerWritableByOthers",
+                 [](const Door& d) { Mode(d.In("CPLAYER.EXE"), 0777); }, kComputerPlayerRefused,
+                 false, true},
+        RootCase{"ComputerPlayerOfAnotherUser", [](const Door& d) { Owner(d.In("CPLAYER.EXE")); },
+                 kComputerPlayerRefused, false, true},
+        RootCase{"DoorWritableByOthers", [](const Door& d) { Mode(d.Dir(), 0757); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorWritableByGroup", [](const Door& d) { Mode(d.Dir(), 0775); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        // Sticky or not: the program's own directory is closed to others.
+        RootCase{"DoorStickyAndWritableByOthers", [](const Door& d) { Mode(d.Dir(), 01777); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorOfAnotherUser", [](const Door& d) { Owner(d.Dir()); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorBelowADirectoryWritableByOthers", [](const Door& d) { Mode(Above(d), 0777); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        // Above the program's own directory a sticky one, as /tmp, is safe:
+        // others cannot rename root's entries in it.
+        RootCase{"DoorBelowAStickyDirectory", [](const Door& d) { Mode(Above(d), 01777); }, "",
+                 true, true},
+        RootCase{"HostALinkToAProgramOfRoot", LinkHost, "", true, true},
+        RootCase{"HostALinkToAProgramWritableByOthers",
+                 [](const Door& d) {
+                   LinkHost(d);
+                   Mode(d.In("real-host"), 0757);
+                 },
+                 kHostRefused, true, false},
+        RootCase{"HostALinkOfAnotherUser",
+                 [](const Door& d) {
+                   LinkHost(d);
+                   Owner(d.In("HOST.EXE"));
+                 },
+                 kHostRefused, true, false},
+        RootCase{"HostALinkIntoADirectoryWritableByOthers",
+                 [](const Door& d) {
+                   std::filesystem::remove(d.In("HOST.EXE"));
+                   d.MakeDir("open");
+                   Mode(d.In("open"), 0777);
+                   std::filesystem::rename(d.In("real-host"), d.In("open/real-host"));
+                   ASSERT_EQ(symlink("open/real-host", d.In("HOST.EXE").c_str()), 0);
+                 },
+                 kHostRefused, true, false}),
+    [](const testing::TestParamInfo<RootCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
