@@ -40,7 +40,8 @@ int DirectoryLock::Acquire(const char* path) {
   // network file systems (NFS, SMB) carry to the server, so that runs on
   // two machines sharing the door exclude each other too, where flock is
   // local on some systems. Such a lock goes when its process closes any
-  // descriptor of the file; this is the only one the launcher opens.
+  // descriptor of the file; this is the only one the launcher opens (open
+  // file description locks would not have that pitfall, but are Linux's).
   struct flock whole = {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however long
