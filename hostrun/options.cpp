@@ -35,8 +35,8 @@ void Refuse(LineText& problem, const char* what, const char* argument) {
 
 // "--name=value" or "--name" followed by the value as the next argument.
 // Gives the value, or nullptr when `arguments[i]` is not that option.
-const char* OptionValue(const char* name, int argumentCount, const char* const* arguments,
-                        int& i, bool& missing) {
+const char* OptionValue(const char* name, int argumentCount, const char* const* arguments, int& i,
+                        bool& missing) {
   std::size_t length = std::strlen(name);
   const char* argument = arguments[i];
   missing = false;
@@ -82,8 +82,8 @@ std::int64_t ParseDuration(const char* text) {
 
 const char* WeekdayName(int day) { return day >= 0 && day < 7 ? kWeekdays[day] : ""; }
 
-bool ParseLauncherOptions(int argumentCount, const char* const* arguments,
-                          LauncherOptions& options, LineText& problem) {
+bool ParseLauncherOptions(int argumentCount, const char* const* arguments, LauncherOptions& options,
+                          LineText& problem) {
   options = LauncherOptions();
   bool dayGiven = false;
   for (int i = 0; i < argumentCount; ++i) {
@@ -112,11 +112,9 @@ bool ParseLauncherOptions(int argumentCount, const char* const* arguments,
         Refuse(problem, "--time-limit takes a duration, such as 90m or 2h", argument);
         return false;
       }
-    } else if ((value = OptionValue("--backup", argumentCount, arguments, i, missing)) !=
-               nullptr) {
+    } else if ((value = OptionValue("--backup", argumentCount, arguments, i, missing)) != nullptr) {
       std::int64_t count = 0;
-      if (missing || !ParseDigits(value, std::strlen(value), count) || count < 1 ||
-          count > 999) {
+      if (missing || !ParseDigits(value, std::strlen(value), count) || count < 1 || count > 999) {
         Refuse(problem, "--backup takes how many copies to keep, 1 to 999", argument);
         return false;
       }

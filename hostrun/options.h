@@ -9,10 +9,10 @@
 
 struct LauncherOptions {
   bool dryRun = false;
-  int day = -1;  // --day: 0 = Sunday to 6 = Saturday; -1: today
-  PathText logFile;  // --log; empty: no log
+  int day = -1;                       // --day: 0 = Sunday to 6 = Saturday; -1: today
+  PathText logFile;                   // --log; empty: no log
   std::int64_t timeLimitSeconds = 0;  // --time-limit; 0: none
-  int backups = 0;  // --backup: copies kept per game; 0: none
+  int backups = 0;                    // --backup: copies kept per game; 0: none
 };
 
 // The exit code of a command line that is refused (sysexits' EX_USAGE,
@@ -26,8 +26,8 @@ constexpr const char* kLauncherUsage =
 // Reads the arguments (program name, --help and --version excluded: they
 // are answered first). Gives true with `options` filled, or false with
 // `problem` saying which argument was refused and why.
-bool ParseLauncherOptions(int argumentCount, const char* const* arguments,
-                          LauncherOptions& options, LineText& problem);
+bool ParseLauncherOptions(int argumentCount, const char* const* arguments, LauncherOptions& options,
+                          LineText& problem);
 
 // A weekday as a sysop writes it: its English name or first three letters,
 // in any case; -1 for anything else.

@@ -75,12 +75,17 @@ TEST(LauncherOptions, RefusesAnythingElseSayingWhy) {
       {{"--dry-run", "--day"}, "dailyhost: --day takes a weekday, such as sat or Saturday: --day"},
       {{"--log="}, "dailyhost: --log takes a file name: --log="},
       {{"--log"}, "dailyhost: --log takes a file name: --log"},
-      {{"--time-limit=90"}, "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=90"},
-      {{"--time-limit=0m"}, "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=0m"},
-      {{"--time-limit=-5m"}, "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=-5m"},
+      {{"--time-limit=90"},
+       "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=90"},
+      {{"--time-limit=0m"},
+       "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=0m"},
+      {{"--time-limit=-5m"},
+       "dailyhost: --time-limit takes a duration, such as 90m or 2h: --time-limit=-5m"},
       {{"--backup=0"}, "dailyhost: --backup takes how many copies to keep, 1 to 999: --backup=0"},
-      {{"--backup=1000"}, "dailyhost: --backup takes how many copies to keep, 1 to 999: --backup=1000"},
-      {{"--backup=two"}, "dailyhost: --backup takes how many copies to keep, 1 to 999: --backup=two"},
+      {{"--backup=1000"},
+       "dailyhost: --backup takes how many copies to keep, 1 to 999: --backup=1000"},
+      {{"--backup=two"},
+       "dailyhost: --backup takes how many copies to keep, 1 to 999: --backup=two"},
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.arguments);
