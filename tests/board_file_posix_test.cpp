@@ -303,9 +303,6 @@ TEST_F(SharedGame, LinksOfOtherUsersAreNotFollowedAnywhereInThePath) {
 // when it is replaced. They swap the two as fast as they can while root
 // runs rankvold again and again.
 TEST_F(SharedGame, ABoardNameSwappedWithALinkDuringTheRunNeverReachesTheVictim) {
-#ifdef RANKVOLD_SANITIZED
-  GTEST_SKIP() << "a timing race: too slow under the sanitizers to mean much";
-#endif
   const std::string board = game / "game1/board";
   const std::string own = game / "game1/own";
   const std::string linkStep = game / "game1/.link";
