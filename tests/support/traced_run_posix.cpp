@@ -21,7 +21,8 @@ pid_t WaitFor(pid_t pid, int& status) {
 
 }  // namespace
 
-SignalledRun RunSignalledAtCall(const std::string& program, const std::vector<std::string>& arguments,
+SignalledRun RunSignalledAtCall(const std::string& program,
+                                const std::vector<std::string>& arguments,
                                 const std::string& workingDirectory, long call, int signalNumber,
                                 const std::function<void()>& atCall) {
   std::vector<char*> argv;
@@ -63,7 +64,8 @@ SignalledRun RunSignalledAtCall(const std::string& program, const std::vector<st
     if (stop == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info = {};
       if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) continue;
-      if (info.op != PTRACE_SYSCALL_INFO_ENTRY || static_cast<long>(info.entry.nr) != call) continue;
+      if (info.op != PTRACE_SYSCALL_INFO_ENTRY || static_cast<long>(info.entry.nr) != call)
+        continue;
       // Stopped as it enters the call: the signal waits for it there.
       run.reachedCall = true;
       if (atCall) atCall();

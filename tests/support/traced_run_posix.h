@@ -20,6 +20,7 @@ struct SignalledRun {
 // program is stopped there, before the signal. Standard input, output and
 // error are the null device; SIGTERM, SIGINT and SIGHUP reach the program
 // with their default dispositions.
-SignalledRun RunSignalledAtCall(const std::string& program, const std::vector<std::string>& arguments,
+SignalledRun RunSignalledAtCall(const std::string& program,
+                                const std::vector<std::string>& arguments,
                                 const std::string& workingDirectory, long call, int signalNumber,
                                 const std::function<void()>& atCall = {});
