@@ -32,6 +32,9 @@ struct RunOptions {
   // When not negative, the child runs as this user and group (the test
   // must be root to ask for it).
   int userId = -1;
+  // When not negative, this system call (a SYS_ number) fails with EPERM in
+  // the child, through a seccomp filter, as on a file system that refuses it.
+  long failingCall = -1;
 };
 
 // Starts `program` with `arguments` (program name excluded), standard input
