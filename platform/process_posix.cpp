@@ -114,7 +114,7 @@ int CheckOnlyRootChanges(const char* path) {
       }
       rest = expanded;
       at = 0;
-      if (target[0] == '/') {
+      if (length > 0 && target[0] == '/') {
         error = directory.Open(-1, nullptr);
         if (error != 0) return StartFailure(error);
         if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
@@ -128,8 +128,9 @@ int CheckOnlyRootChanges(const char* path) {
       if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
       continue;
     }
-    // The program: in a directory of root's alone, sticky or not, since
-    // others could put a program of theirs under a name not yet taken.
+    // The program: in a directory of root's alone, sticky or not. The
+    // launcher finds its programs in any letter case, so others could put
+    // one of theirs there under a name not yet taken.
     if (!OnlyRootChanges(directory.info, false)) return cause::kWritableByOthers;
     // Not a program that may be run, as exec would say.
     if (!S_ISREG(entry.st_mode)) return dos::kAccessDenied;
