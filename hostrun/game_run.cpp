@@ -10,14 +10,13 @@
 namespace {
 
 // "Dos Error #N", then the program's path and the reason. The system's
-// code is shown as it is; the one cause a start gives counts as DOS's 5.
+// code is shown as it is; a cause counts as DOS's 5.
 int ReportStart(int code, const PathText& program) {
   if (code != 0) {
     LineText line(kStartFailed);
-    line.Append(NumberText(code == cause::kWritableByOthers ? DosNumberOf(code) : code));
+    line.Append(NumberText(DosNumberOf(code)));
     platform::WriteConsoleLine(line);
-    platform::WriteConsoleLine(
-        Outcome::Message(0, kStartFailed).WithDetail(program, code).DetailLine());
+    platform::WriteConsoleLine(Outcome::MakeDetailLine(program, ReasonOf(code)));
   }
   return code;
 }
