@@ -4,21 +4,177 @@
 #include "common/text_file.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text_input.h"
 
 namespace {
 
+using GameName = Text<16>;
+
+GameName GameDirName(std::int16_t gameNumber) {
+  GameName name(kGameDirPrefix);
+  return name.Append(NumberText(gameNumber));
+}
+
+// "12.3 s"
+Text<32> Seconds(std::int64_t milliseconds) {
+  Text<32> text(NumberText(milliseconds / 1000));
+  text.Append('.').Append(static_cast<char>('0' + milliseconds / 100 % 10)).Append(" s");
+  return text;
+}
+
 // "Dos Error #N", then the program's path and the reason. The system's
 // code is shown as it is; a cause counts as DOS's 5.
-int ReportStart(int code, const PathText& program) {
-  if (code != 0) {
-    LineText line(kStartFailed);
-    line.Append(NumberText(DosNumberOf(code)));
-    platform::WriteConsoleLine(line);
-    platform::WriteConsoleLine(Outcome::MakeDetailLine(program, ReasonOf(code)));
+void ReportStartFailure(int code, const PathText& program) {
+  LineText line(kStartFailed);
+  line.Append(NumberText(DosNumberOf(code)));
+  platform::WriteConsoleLine(line);
+  platform::WriteConsoleLine(Outcome::MakeDetailLine(program, ReasonOf(code)));
+}
+
+// The program's name in the door, as the log and the console call it.
+const char* BaseName(const PathText& program) {
+  const char* name = program.CStr();
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (*c == platform::kPathSeparator) name = c + 1;
   }
-  return code;
+  return name;
+}
+
+// Starts one program of a game and waits for it; false when it could not
+// be started, or failed: then it counts against the night.
+bool StartProgram(Night& night, const GameName& game, const PathText& program, const char* tail,
+                  std::size_t tailLength, platform::Tail form) {
+  LogText started(game);
+  started.Append(": starting \"").Append(program).Append('"');
+  started.Append(platform::DescribeArguments(tail, tailLength, form));
+  night.log->Write(started);
+  platform::ProgramEnd end;
+  int code = platform::RunProgram(program.CStr(), tail, tailLength, form,
+                                  night.options.timeLimitSeconds, end);
+  LogText ended(game);
+  ended.Append(": ").Append(BaseName(program));
+  if (code != 0) {
+    ReportStartFailure(code, program);
+    ended.Append(" could not be started: Dos Error #").Append(NumberText(DosNumberOf(code)));
+    ended.Append(", ").Append(ReasonOf(code));
+    night.log->Write(ended);
+    ++night.programsFailed;
+    return false;
+  }
+  bool failed = end.timedOut || end.signalled || end.code != 0;
+  LineText how;
+  if (end.timedOut) {
+    how.Append(" ran past its time limit of ")
+        .Append(Seconds(night.options.timeLimitSeconds * 1000));
+    how.Append(" and was ended");
+  } else if (end.signalled) {
+    how.Append(" was ended by signal ").Append(NumberText(end.code));
+  } else {
+    how.Append(" ended with exit code ").Append(NumberText(end.code));
+  }
+  ended.Append(how).Append(" after ").Append(Seconds(end.milliseconds));
+  night.log->Write(ended);
+  // Only a failure is worth a console line; the log has every end.
+  if (failed) {
+    LineText said(game);
+    said.Append(": ").Append(BaseName(program)).Append(how).Append('.');
+    platform::WriteConsoleLine(said);
+  }
+  if (failed) ++night.programsFailed;
+  return !failed;
+}
+
+// The game config a run reads: the door's when there is one, which is the
+// newer, or else the one a stopped run took.
+Outcome OpenGameConfig(const PathText& workDir, platform::TextInput& list, PathText& path,
+                       bool& taken) {
+  Outcome missing = Outcome::Message(1, kGameConfigMissing, kLogIntoDoor);
+  path = InWorkDir(workDir, kGameConfigName);
+  taken = false;
+  Outcome outcome = list.Open(path, missing);
+  if (outcome.IsOk() || outcome.Reason() != ReasonOf(dos::kFileNotFound)) return outcome;
+  PathText takenPath = LauncherFile(workDir, kTakenGameConfigName);
+  if (!list.Open(takenPath, missing).IsOk()) return outcome;
+  path = takenPath;
+  taken = true;
+  return Outcome::Ok();
+}
+
+// Both lists open: the run takes the door's list for itself.
+Outcome TakeGameConfig(const PathText& workDir, PathText& path, bool& taken) {
+  if (taken || platform::IsReadOnlyFile(path.CStr())) return Outcome::Ok();
+  PathText takenPath = LauncherFile(workDir, kTakenGameConfigName);
+  int error = platform::RenameFile(path.CStr(), takenPath.CStr());
+  if (error != 0) {
+    return Outcome::Message(1, kGameConfigMissing, kLogIntoDoor).WithDetail(path, error);
+  }
+  path = takenPath;
+  taken = true;
+  return Outcome::Ok();
+}
+
+// A run that fails on a door file keeps the list, as it found it: back
+// under the door's name, unless the door has written a new one since.
+void GiveBackGameConfig(const PathText& workDir, const PathText& path, bool taken) {
+  if (!taken) return;
+  PathText doorName = InWorkDir(workDir, kGameConfigName);
+  platform::TextInput newer(kGameConfigName);
+  if (newer.Open(doorName, Outcome::Message(1, kGameConfigMissing)).IsOk()) return;
+  platform::RenameFile(path.CStr(), LauncherFile(workDir, kGameConfigName).CStr());
+}
+
+struct GameLines {
+  LineText config;
+  LineText name;
+};
+
+Outcome ReadGameLines(platform::TextInput& configList, platform::TextInput& nameList,
+                      GameLines& lines) {
+  // Both lines are read for every game, due or not, so that line n of each
+  // list stays with game n.
+  Outcome outcome = configList.Judge(configList.Reader().ReadLine(lines.config));
+  if (outcome.IsOk()) outcome = nameList.Judge(nameList.Reader().ReadLine(lines.name));
+  return outcome;
+}
+
+void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
+  GameName game = GameDirName(gameNumber);
+  LogText logLine(game);
+  if (!IsDueToday(lines.name, night.dayOfWeek)) {
+    platform::WriteConsoleLine(kNotDueToday);
+    night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
+    return;
+  }
+  if (night.journal->HostedToday(gameNumber)) {
+    LineText said(game);
+    platform::WriteConsoleLine(said.Append(" was hosted today already."));
+    night.log->Write(logLine.Append(": due, hosted today already"));
+    return;
+  }
+  ++night.gamesDue;
+  night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
+  bool good = true;
+  if (WantsComputerPlayer(lines.config)) {
+    LineText tail = ComputerPlayerTail(lines.config);
+    good = StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
+                        tail.Length(), platform::Tail::kCommandTail);
+    if (platform::StopRequested() != 0) return;
+  }
+  // Before the host starts: a run after one that stopped while it ran
+  // must not host the game again.
+  Outcome recorded = night.journal->Record(gameNumber);
+  if (!recorded.IsOk()) {
+    platform::WriteConsoleLine(recorded.Line(0));
+    platform::WriteConsoleLine(recorded.DetailLine());
+  }
+  // The directory is one argument, whatever characters its path holds.
+  PathText gameDir = InWorkDir(night.workDir, game.CStr());
+  good = StartProgram(night, game, InWorkDir(night.workDir, kHostName), gameDir.Data(),
+                      gameDir.Length(), platform::Tail::kOneArgument) &&
+         good;
+  if (good) ++night.gamesHosted;
 }
 
 }  // namespace
@@ -39,67 +195,84 @@ LineText ComputerPlayerTail(const LineText& gameConfigLine) {
   return Substring(gameConfigLine, 1, kLongestTail);
 }
 
-int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine) {
-  PathText program = InWorkDir(workDir, kComputerPlayerName);
-  LineText tail = ComputerPlayerTail(gameConfigLine);
-  return ReportStart(platform::RunProgram(program.CStr(), tail.Data(), tail.Length(),
-                                          platform::Tail::kCommandTail),
-                     program);
-}
-
-int StartHost(const PathText& workDir, std::int16_t gameNumber) {
-  PathText program = InWorkDir(workDir, kHostName);
-  Text<16> gameDirName(kGameDirPrefix);
-  gameDirName.Append(NumberText(gameNumber));
-  // The directory is one argument, whatever characters its path holds.
-  PathText gameDir = InWorkDir(workDir, gameDirName.CStr());
-  return ReportStart(platform::RunProgram(program.CStr(), gameDir.Data(), gameDir.Length(),
-                                          platform::Tail::kOneArgument),
-                     program);
-}
-
-namespace {
-
-Outcome RunGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun,
-                 platform::TextInput& configList, platform::TextInput& nameList) {
-  for (std::int16_t gameNumber = 1; gameNumber <= gamesToRun; ++gameNumber) {
-    // Both lines are read for every game, due or not, so that line n of
-    // each list stays with game n.
-    LineText gameConfigLine;
-    LineText gameNameLine;
-    Outcome outcome = configList.Judge(configList.Reader().ReadLine(gameConfigLine));
-    if (outcome.IsOk()) outcome = nameList.Judge(nameList.Reader().ReadLine(gameNameLine));
-    if (!outcome.IsOk()) return outcome;
-    if (IsDueToday(gameNameLine, dayOfWeek)) {
-      if (WantsComputerPlayer(gameConfigLine)) StartComputerPlayer(workDir, gameConfigLine);
-      StartHost(workDir, gameNumber);
-    } else {
-      platform::WriteConsoleLine(kNotDueToday);
-    }
-  }
-  return Outcome::Ok();
-}
-
-}  // namespace
-
-Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun) {
+Outcome RunNight(Night& night, std::int16_t gamesToRun) {
   platform::TextInput configList(kGameConfigName);
   platform::TextInput nameList(kGameNameListName);
-  Outcome outcome = configList.Open(InWorkDir(workDir, kGameConfigName),
-                                    Outcome::Message(1, kGameConfigMissing, kLogIntoDoor));
+  PathText configPath;
+  bool taken = false;
+  Outcome outcome = OpenGameConfig(night.workDir, configList, configPath, taken);
   if (outcome.IsOk()) {
-    outcome = nameList.Open(InWorkDir(workDir, kGameNameListName),
+    outcome = nameList.Open(InWorkDir(night.workDir, kGameNameListName),
                             Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
   }
+  if (outcome.IsOk()) outcome = TakeGameConfig(night.workDir, configPath, taken);
+  for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {
+    GameLines lines;
+    outcome = ReadGameLines(configList, nameList, lines);
+    if (!outcome.IsOk()) break;
+    if (platform::StopRequested() != 0) break;
+    RunGame(night, gameNumber, lines);
+  }
+  if (outcome.IsOk()) outcome = configList.Close();
+  if (outcome.IsOk()) outcome = nameList.Close();
+  if (!outcome.IsOk()) {
+    GiveBackGameConfig(night.workDir, configPath, taken);
+    return outcome;
+  }
+  if (platform::StopRequested() != 0) {
+    night.stopped = true;
+    platform::WriteConsoleLine(kRunStopped);
+    LogText line("stopped by signal ");
+    night.log->Write(line.Append(NumberText(platform::StopRequested()))
+                         .Append(": no further program was started; the list stays"));
+    return Outcome::Ok();
+  }
+  // Only a run that got through the games deletes the list, failed starts
+  // or not; it is reported under the door's name for it.
+  return Outcome::FromError(platform::DeleteFile(configPath.CStr()), kGameConfigName);
+}
+
+Outcome PreviewNight(Night& night, std::int16_t gamesToRun) {
+  platform::TextInput configList(kGameConfigName);
+  platform::TextInput nameList(kGameNameListName);
+  PathText configPath;
+  bool taken = false;
+  Outcome outcome = OpenGameConfig(night.workDir, configList, configPath, taken);
   if (outcome.IsOk()) {
-    outcome = RunGames(workDir, dayOfWeek, gamesToRun, configList, nameList);
+    outcome = nameList.Open(InWorkDir(night.workDir, kGameNameListName),
+                            Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
+  }
+  bool today = night.dayOfWeek == night.started.weekday;
+  for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {
+    GameLines lines;
+    outcome = ReadGameLines(configList, nameList, lines);
+    if (!outcome.IsOk()) break;
+    GameName game = GameDirName(gameNumber);
+    LogText line(game);
+    const char* day = WeekdayName(night.dayOfWeek);
+    if (!IsDueToday(lines.name, night.dayOfWeek)) {
+      line.Append(": not due on ").Append(day);
+    } else if (today && night.journal->HostedToday(gameNumber)) {
+      line.Append(": due on ").Append(day).Append(", hosted today already");
+    } else {
+      line.Append(": due on ").Append(day).Append(':');
+      if (WantsComputerPlayer(lines.config)) {
+        LineText tail = ComputerPlayerTail(lines.config);
+        line.Append(" \"").Append(InWorkDir(night.workDir, kComputerPlayerName)).Append('"');
+        line.Append(
+            platform::DescribeArguments(tail.Data(), tail.Length(), platform::Tail::kCommandTail));
+        line.Append(", then");
+      }
+      PathText gameDir = InWorkDir(night.workDir, game.CStr());
+      line.Append(" \"").Append(InWorkDir(night.workDir, kHostName)).Append('"');
+      line.Append(platform::DescribeArguments(gameDir.Data(), gameDir.Length(),
+                                              platform::Tail::kOneArgument));
+    }
+    line.Append(platform::kConsoleLineEnd);
+    int error = platform::WriteStandardOutput(line.Data(), line.Length());
+    if (error != 0) outcome = Outcome::RuntimeError(error, "standard output");
   }
   if (outcome.IsOk()) outcome = configList.Close();
   if (outcome.IsOk()) outcome = nameList.Close();
   return outcome;
-}
-
-Outcome DeleteGameConfig(const PathText& workDir) {
-  return Outcome::FromError(platform::DeleteFile(InWorkDir(workDir, kGameConfigName).CStr()),
-                            kGameConfigName);
 }

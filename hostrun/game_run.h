@@ -8,6 +8,10 @@
 
 #include "common/run_error.h"
 #include "common/text.h"
+#include "hostrun/journal.h"
+#include "hostrun/night_log.h"
+#include "hostrun/options.h"
+#include "platform/clock.h"
 
 constexpr const char* kGameConfigMissing =
     "Could not find the KTD Game Config File to get Information.";
@@ -15,6 +19,13 @@ constexpr const char* kGameNameMissing = "Could not find the KTD GameName File t
 constexpr const char* kLogIntoDoor = "Log into the HKTD! Door to update or create it...";
 constexpr const char* kNotDueToday = "No processing today...";
 constexpr const char* kStartFailed = "Dos Error #";
+constexpr const char* kRunStopped =
+    "The run was stopped: the games not hosted wait for the next run.";
+
+// The exit code of a complete run in which a program that was due could
+// not be started, failed or was ended (sysexits' EX_TEMPFAIL, which no DOS
+// error number uses).
+constexpr int kSomeProgramFailed = 75;
 
 // The computer player's command tail is cut to this many characters. It
 // is outside input and is never interpreted: no shell sees it.
@@ -29,18 +40,32 @@ bool WantsComputerPlayer(const LineText& gameConfigLine);
 // What of the line reaches the computer player.
 LineText ComputerPlayerTail(const LineText& gameConfigLine);
 
+// One night of the door in workDir.
+struct Night {
+  PathText workDir;
+  platform::LocalTime started;
+  int dayOfWeek = 0;  // the day whose games run (today, or --day)
+  LauncherOptions options;
+  NightLog* log = nullptr;
+  Journal* journal = nullptr;
+  // What happened, for the exit code and the log's last line.
+  int gamesDue = 0;
+  int gamesHosted = 0;
+  int programsFailed = 0;
+  bool stopped = false;
+};
+
 // Walks games 1 to gamesToRun through both lists of workDir, starting the
-// programs of each game due on `dayOfWeek` (0 = Sunday). No game when
-// gamesToRun is below 1; both lists are opened all the same.
-Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun);
+// programs of each game due on the night's day that was not hosted today
+// already. No game when gamesToRun is below 1; both lists are opened all
+// the same. The game config is taken for the run once both lists are open
+// (renamed to the launcher's own name, so that a list the door writes
+// meanwhile stays for the next night), unless it is read-only; the list an
+// interrupted run took is used when the door has written none since. A
+// complete run deletes the list it used. A run stopped by a request leaves
+// it for the next.
+Outcome RunNight(Night& night, std::int16_t gamesToRun);
 
-// Start the programs of one game and wait for them. A failed start is
-// written as "Dos Error #" and its code, then a detail line with the
-// program's path and the reason, and the run goes on; the code is
-// returned, 0 once the program has run.
-int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine);
-int StartHost(const PathText& workDir, std::int16_t gameNumber);
-
-// The last step of a run that got through the games: the door writes
-// KTDPGFS.DAT anew for the next one.
-Outcome DeleteGameConfig(const PathText& workDir);
+// What RunNight would do, one line a game on standard output, with no
+// program started and no file changed.
+Outcome PreviewNight(Night& night, std::int16_t gamesToRun);

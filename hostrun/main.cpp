@@ -3,24 +3,30 @@
 // every game due today, then deletes the list of pending games.
 #include <cstdint>
 
+#include "common/number.h"
 #include "common/standard_options.h"
 #include "common/version.h"
 #include "hostrun/door_config.h"
 #include "hostrun/game_run.h"
+#include "hostrun/journal.h"
+#include "hostrun/night_log.h"
+#include "hostrun/options.h"
 #include "hostrun/work_dir.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/lock.h"
+#include "platform/process.h"
 
 namespace {
 
-// What --help prints: what the launcher reads, starts and deletes, and how
-// it ends.
+// What --help prints: what the launcher reads, starts and deletes, its
+// options, and how it ends.
 const char* const kHelp[] = {
-    "Usage: dailyhost [--help | --version]",
+    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]",
+    "                 [--backup=N] | --help | --version",
     "",
     "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door",
-    "directory, once a day; it takes no other arguments and asks nothing.",
+    "directory, once a day; it needs no argument and asks nothing.",
     "",
     "Reads, in the current directory:",
     "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)",
@@ -31,17 +37,30 @@ const char* const kHelp[] = {
     "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when",
     "                the line ends in /",
     "  HOST.EXE      with the game directory, such as /srv/bbs/hktd/GAME1",
-    "Deletes KTDPGFS.DAT at the end: the door writes it anew.",
+    "Deletes KTDPGFS.DAT at the end: the door writes it anew. A game hosted",
+    "today already (the journal .dailyhost-journal) is not hosted again.",
+    "",
+    "Options:",
+    "  --dry-run           show what a run would start, game by game; start,",
+    "                      change and lock nothing",
+    "  --day=DAY           with --dry-run: for DAY (sat or Saturday) instead",
+    "  --log=FILE          add a line for every event of the run to FILE",
+    "  --time-limit=TIME   end a program that runs longer (90m, 2h, 600s)",
+    "  --backup=N          copy each game directory first, keeping N copies",
     "",
     "Exit codes:",
-    "  0     the run is complete; a program that could not be started shows",
-    "        Dos Error #N (2 missing, 5 not executable) and the run goes on",
-    "  1     KTDDOOR.CFG, KTDPGFS.DAT or GAMENAME.CFG is missing, another",
-    "        dailyhost run holds the directory, or its lock file .dailyhost-lock",
-    "        cannot be made or locked: nothing was started",
+    "  0     the run is complete and every program it started ended with 0",
+    "  1     KTDDOOR.CFG, KTDPGFS.DAT or GAMENAME.CFG cannot be read, another",
+    "        dailyhost run holds the directory, its lock file .dailyhost-lock",
+    "        or the --log file cannot be opened: nothing was started",
+    "  64    an argument was refused: nothing was read or started",
+    "  75    the run is complete, but a program could not be started (Dos",
+    "        Error #N), ended with another code, or by a signal or time limit",
     "  106   a number in KTDDOOR.CFG is malformed: nothing was started",
     "  other a read, or the final delete of KTDPGFS.DAT, failed: the DOS error",
     "        number (5: KTDPGFS.DAT is read-only), reported on standard output",
+    "Stopped by SIGTERM, SIGINT or SIGHUP, it passes the signal to the running",
+    "program, waits for it, and ends by that signal; the list stays.",
     "Messages go to standard error. The manual: man dailyhost, man 5 rankvold.",
 };
 
@@ -51,26 +70,57 @@ int WriteVersion() {
   return platform::WriteOutputLine(line);
 }
 
-Outcome RunLauncher(platform::DirectoryLock& lock) {
-  int dayOfWeek = platform::LocalNow().weekday;
-  PathText workDir;
-  Outcome outcome = ReadWorkDir(workDir);
-  if (outcome.IsOk()) outcome = LockWorkDir(workDir, lock);
+Outcome PreviewLauncher(Night& night, Journal& journal) {
+  Outcome outcome = ReadWorkDir(night.workDir);
   DoorConfig config;
   std::int16_t gamesToRun = 0;
-  if (outcome.IsOk()) outcome = ReadDoorConfig(workDir, config, gamesToRun);
-  if (outcome.IsOk()) outcome = RunDueGames(workDir, dayOfWeek, gamesToRun);
-  // Only a run that got through the games deletes the list, failed starts
-  // or not.
-  if (outcome.IsOk()) outcome = DeleteGameConfig(workDir);
+  if (outcome.IsOk()) outcome = ReadDoorConfig(night.workDir, config, gamesToRun);
+  if (outcome.IsOk()) outcome = journal.Read(night.workDir, night.started);
+  if (outcome.IsOk()) outcome = PreviewNight(night, gamesToRun);
   return outcome;
+}
+
+Outcome RunLauncher(Night& night, Journal& journal, platform::DirectoryLock& lock) {
+  Outcome outcome = ReadWorkDir(night.workDir);
+  if (outcome.IsOk()) outcome = LockWorkDir(night.workDir, lock);
+  LogText started("start: dailyhost ");
+  started.Append(kProjectVersion).Append(" in ").Append(night.workDir);
+  night.log->Write(started.Append(" on ").Append(WeekdayName(night.dayOfWeek)));
+  DoorConfig config;
+  std::int16_t gamesToRun = 0;
+  if (outcome.IsOk()) outcome = ReadDoorConfig(night.workDir, config, gamesToRun);
+  if (outcome.IsOk()) {
+    LogText line("games to run: ");
+    night.log->Write(line.Append(NumberText(gamesToRun < 0 ? 0 : gamesToRun)));
+    outcome = journal.Read(night.workDir, night.started);
+  }
+  if (outcome.IsOk()) outcome = journal.Prune();
+  if (outcome.IsOk()) outcome = RunNight(night, gamesToRun);
+  return outcome;
+}
+
+// The log's last line: how the run ended and what it did.
+void LogEnd(const Night& night, const Outcome& outcome, int exitCode) {
+  LogText line("end: exit code ");
+  line.Append(NumberText(exitCode));
+  if (outcome.kind() == Outcome::Kind::kMessage) {
+    line.Append(" (").Append(outcome.Line(0));
+    if (outcome.HasDetail()) line.Append(' ').Append(outcome.DetailLine());
+    line.Append(')');
+  } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
+    line.Append(" (").Append(RuntimeErrorReport(outcome)).Append(')');
+  }
+  line.Append("; ").Append(NumberText(night.gamesDue)).Append(" due, ");
+  line.Append(NumberText(night.gamesHosted)).Append(" hosted, ");
+  line.Append(NumberText(night.programsFailed)).Append(" failed");
+  if (night.stopped) line.Append("; stopped");
+  night.log->Write(line);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::SetUpConsole();
-  // The launcher has no arguments of its own; any other is ignored.
   switch (FindStandardOption(argc - 1, argv + 1)) {
     case StandardOption::kHelp:
       return platform::WriteOutputLines(kHelp, sizeof kHelp / sizeof kHelp[0]);
@@ -79,7 +129,31 @@ int main(int argc, char** argv) {
     case StandardOption::kNone:
       break;
   }
+  Night night;
+  LineText problem;
+  if (!ParseLauncherOptions(argc - 1, argv + 1, night.options, problem)) {
+    platform::WriteConsoleLine(problem);
+    platform::WriteConsoleLine(kLauncherUsage);
+    return kUsageExitCode;
+  }
+  night.started = platform::LocalNow();
+  night.dayOfWeek = night.options.day >= 0 ? night.options.day : night.started.weekday;
+  NightLog log;
+  Journal journal;
+  night.log = &log;
+  night.journal = &journal;
+  if (night.options.dryRun) return platform::EndRun(PreviewLauncher(night, journal));
+
+  // From here on a stop request waits for the running program.
+  platform::HoldStopRequests();
+  Outcome outcome = log.Open(night.options.logFile);
+  if (!outcome.IsOk()) return platform::EndRun(outcome);
   // Held until the launcher has written its last line and exits.
   platform::DirectoryLock lock;
-  return platform::EndRun(RunLauncher(lock));
+  outcome = RunLauncher(night, journal, lock);
+  int exitCode = platform::EndRun(outcome);
+  if (exitCode == 0 && night.programsFailed > 0) exitCode = kSomeProgramFailed;
+  LogEnd(night, outcome, exitCode);
+  if (night.stopped) platform::EndAsRequested(platform::StopRequested());
+  return exitCode;
 }

@@ -12,8 +12,7 @@ Outcome ReadWorkDir(PathText& workDir) {
 Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock) {
   // The one name as spelt, never another entry in another letter case:
   // every run must lock the same file.
-  PathText lockFile(workDir);
-  lockFile.Append(platform::kPathSeparator).Append(kLockFileName);
+  PathText lockFile = LauncherFile(workDir, kLockFileName);
   int error = lock.Acquire(lockFile.CStr());
   if (error == platform::DirectoryLock::kHeldElsewhere) return Outcome::Message(1, kRunInProgress);
   // Going on without the lock could host a game twice at once.
@@ -28,4 +27,10 @@ PathText InWorkDir(const PathText& workDir, const char* name) {
   path.Append(platform::kPathSeparator);
   path.Append(name);
   return platform::FindIgnoringCase(path);
+}
+
+PathText LauncherFile(const PathText& workDir, const char* name) {
+  PathText path(workDir);
+  path.Append(platform::kPathSeparator);
+  return path.Append(name);
 }

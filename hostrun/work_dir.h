@@ -12,16 +12,20 @@ constexpr const char* kGameNameListName = "GAMENAME.CFG";
 constexpr const char* kComputerPlayerName = "CPLAYER.EXE";
 constexpr const char* kHostName = "HOST.EXE";
 constexpr const char* kGameDirPrefix = "GAME";
-// The file whose lock keeps a second run out; it stays in the directory.
+// The launcher's own files in the door directory, their names as spelt:
+// the file whose lock keeps a second run out (it stays in the directory),
+// the journal of the games hosted, and the game config taken for the run.
 constexpr const char* kLockFileName = ".dailyhost-lock";
+constexpr const char* kJournalName = ".dailyhost-journal";
+constexpr const char* kTakenGameConfigName = ".dailyhost-pending";
 
 constexpr const char* kRunInProgress = "Another dailyhost run is in progress.";
 constexpr const char* kCannotLock = "Could not lock the door directory.";
 
 // Room left behind workDir for a separator and the longest name put after
-// it (".dailyhost-lock"; "GAME" and a 16-bit number is shorter), so that no
-// path formed from it is ever cut.
-constexpr std::size_t kWorkDirMax = PathText::kCapacity - 16;
+// it (".dailyhost-journal"; "GAME" and a 16-bit number is shorter), so that
+// no path formed from it is ever cut.
+constexpr std::size_t kWorkDirMax = PathText::kCapacity - 32;
 
 // The current directory, which is the door directory.
 Outcome ReadWorkDir(PathText& workDir);
@@ -34,3 +38,5 @@ Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock);
 // workDir that matches it ignoring letter case: files copied from DOS keep
 // their names in any case. The name as formed when neither exists.
 PathText InWorkDir(const PathText& workDir, const char* name);
+// workDir, the separator and one of the launcher's own names, exactly.
+PathText LauncherFile(const PathText& workDir, const char* name);

@@ -12,6 +12,7 @@ struct LocalTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
+  int utcOffsetMinutes = 0;  // local time less UTC
 };
 
 LocalTime LocalNow();

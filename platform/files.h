@@ -42,6 +42,36 @@ PathText FindIgnoringCase(const PathText& path);
 // DOS attribute does, and its delete is refused with 5 whoever asks.
 int DeleteFile(const char* path);
 
+// Whether `path` names a file that has no write permission bit at all (on
+// Windows, the read-only attribute): such a file is read where it is.
+bool IsReadOnlyFile(const char* path);
+
+// Renames `from` to `to` in the same directory, replacing `to`; a link is
+// renamed itself, never followed.
+int RenameFile(const char* from, const char* to);
+
+// A file that lines are added to at its end, each with a single write, so
+// that lines of two writers never mix (a log, a journal). It is created
+// when missing; a link in its path is followed only as ReplacementFile
+// follows one, and only a regular file (or a name of the process's own
+// streams, such as /dev/stderr) is written.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  int Open(const char* path);
+  bool IsOpen() const { return handle_ != -1; }
+  // All of `length` bytes at the end of the file in one write, or an error.
+  int Write(const char* data, std::size_t length);
+  int Close();
+
+ private:
+  std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
+};
+
 // Writes a file that replaces `path` only when complete: bytes go to a new
 // file `.rankvold-PID-N` in the same directory, which Commit renames over
 // the old one. A reader sees the old content or the new, never a part.

@@ -132,6 +132,58 @@ int DeleteFile(const char* path) {
   return 0;
 }
 
+bool IsReadOnlyFile(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return false;
+  DWORD attributes = GetFileAttributesW(wide.data);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+int RenameFile(const char* from, const char* to) {
+  WidePath wideFrom;
+  WidePath wideTo;
+  if (!ToWide(from, wideFrom) || !ToWide(to, wideTo)) return dos::kPathNotFound;
+  if (!MoveFileExW(wideFrom.data, wideTo.data, MOVEFILE_REPLACE_EXISTING)) {
+    return LastError(dos::kAccessDenied);
+  }
+  return 0;
+}
+
+AppendFile::~AppendFile() { Close(); }
+
+int AppendFile::Open(const char* path) {
+  Close();
+  WidePath wide;
+  if (!ToWide(path, wide)) return dos::kPathNotFound;
+  // FILE_APPEND_DATA alone: every write goes to the end, as O_APPEND does.
+  HANDLE file = CreateFileW(wide.data, FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError(dos::kAccessDenied);
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return cause::kNotRegularFile;
+  }
+  handle_ = FromHandle(file);
+  return 0;
+}
+
+int AppendFile::Write(const char* data, std::size_t length) {
+  DWORD written = 0;
+  if (length > 0x10000000) return dos::kDiskWriteError;
+  if (!WriteFile(AsHandle(handle_), data, static_cast<DWORD>(length), &written, nullptr)) {
+    return LastError(dos::kDiskWriteError);
+  }
+  return written == length ? 0 : dos::kDiskWriteError;
+}
+
+int AppendFile::Close() {
+  if (handle_ == -1) return 0;
+  HANDLE file = AsHandle(handle_);
+  handle_ = -1;
+  return CloseHandle(file) ? 0 : LastError(dos::kDiskWriteError);
+}
+
 // --- Replacing a file --------------------------------------------------------
 
 namespace {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "common/text.h"
 
 namespace platform {
 
@@ -16,19 +19,59 @@ enum class Tail {
   kCommandTail,
 };
 
+// The arguments a program started with `tail` in `form` gets, each in
+// double quotes after a blank, so that a blank inside one shows: what a
+// preview and the log say of a start.
+using ArgumentsText = Text<PathText::kCapacity + 512>;
+ArgumentsText DescribeArguments(const char* tail, std::size_t tailLength, Tail form);
+
+// How a started program ended.
+struct ProgramEnd {
+  bool signalled = false;         // ended by a signal (Windows: never)
+  int code = 0;                   // its exit code, or the signal's number when signalled
+  bool timedOut = false;          // ended by the launcher at its time limit
+  std::int64_t milliseconds = 0;  // how long it ran
+};
+
 // Starts the program at `path` with `tail`, with this program's environment
 // and current directory and the system's defaults for signals or error
-// modes, and returns when it has ended. Gives 0 once the program has run,
-// however it ended; otherwise the DOS error number of the failed start: 2
-// when there is no such program, 5 when it may not be run (a directory
-// included), 8 when memory is short, 11 when the file is no program, and
-// for anything else the system's own code (Windows) or 1 (POSIX).
+// modes, in a process group of its own (Windows: a job object), and returns
+// when it has ended, with `end` telling how. Gives 0 once the program has
+// run; otherwise the DOS error number of the failed start: 2 when there is
+// no such program, 5 when it may not be run (a directory included), 8 when
+// memory is short, 11 when the file is no program, and for anything else
+// the system's own code (Windows) or 1 (POSIX).
+//
+// A program that runs past `timeLimitSeconds` (when above 0) is asked to
+// end (POSIX: SIGTERM to its group), and made to a few seconds later
+// (SIGKILL; Windows: its job ended). A stop request (see HoldStopRequests)
+// that comes while it runs is passed on to its whole group, and the wait
+// goes on: the launcher never ends before its program.
 //
 // On POSIX, run by root (effective user 0), it starts nothing that another
 // user could have changed, and gives cause::kWritableByOthers instead: the
 // program, a link on the way to it, its directory or a directory above
 // that, not root's or writable by group or others (a sticky directory
 // above the program's own, as /tmp, excepted).
-int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form);
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
+               std::int64_t timeLimitSeconds, ProgramEnd& end);
+
+// The grace a program gets between the request to end at its time limit
+// and being made to.
+constexpr std::int64_t kTimeLimitGraceSeconds = 10;
+
+// From here on the requests to stop that a service manager or a terminal
+// sends (POSIX: SIGTERM, SIGINT and SIGHUP, unless inherited ignored;
+// Windows: console control events) no longer end the program at once: they
+// are kept until StopRequested asks.
+void HoldStopRequests();
+// The first request kept so far (POSIX: its signal number), or 0. A
+// program ended by Ctrl-C at its terminal counts as the request too.
+int StopRequested();
+// Ends the program as the request would have (POSIX: by the signal).
+void EndAsRequested(int request);
+
+// A clock that only goes forward, in milliseconds.
+std::int64_t MonotonicMilliseconds();
 
 }  // namespace platform

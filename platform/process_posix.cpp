@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "common/run_error.h"
 #include "common/text.h"
@@ -140,7 +141,137 @@ int CheckOnlyRootChanges(const char* path) {
 
 }  // namespace
 
-int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form) {
+namespace {
+
+// The requests to stop, and SIGCHLD, are blocked from HoldStopRequests on
+// and taken only by sigtimedwait: no handler, nothing that can interrupt a
+// write half-way.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+int stopRequest = 0;
+
+sigset_t WaitedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : kStopSignals) sigaddset(&set, number);
+  sigaddset(&set, SIGCHLD);
+  return set;
+}
+
+bool IsStopSignal(int number) {
+  for (int stop : kStopSignals) {
+    if (number == stop) return true;
+  }
+  return false;
+}
+
+timespec After(std::int64_t milliseconds) {
+  if (milliseconds < 0) milliseconds = 0;
+  return {static_cast<time_t>(milliseconds / 1000),
+          static_cast<long>((milliseconds % 1000) * 1000000)};
+}
+
+// The terminal of which this process is in the foreground group, or -1:
+// then a program started from it gets the terminal while it runs, so that
+// it can read and write it and Ctrl-C reaches it.
+int ForegroundTerminal() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (isatty(fd) && tcgetpgrp(fd) == getpgrp()) return fd;
+  }
+  return -1;
+}
+
+// Waits for `child` (the leader of its own group), passing stop requests
+// on to its group and holding it to the time limit.
+void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
+  sigset_t waited = WaitedSignals();
+  std::int64_t started = MonotonicMilliseconds();
+  std::int64_t limitAt = timeLimitSeconds > 0 ? started + timeLimitSeconds * 1000 : -1;
+  std::int64_t killAt = -1;
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) break;
+    std::int64_t now = MonotonicMilliseconds();
+    if (limitAt >= 0 && now >= limitAt && killAt < 0) {
+      kill(-child, SIGTERM);
+      end.timedOut = true;
+      killAt = now + kTimeLimitGraceSeconds * 1000;
+    } else if (killAt >= 0 && now >= killAt) {
+      kill(-child, SIGKILL);
+      killAt = now + 1000;
+    }
+    // Wakes at least each second, so that nothing missed holds the wait.
+    std::int64_t next = now + 1000;
+    if (limitAt >= 0 && killAt < 0 && limitAt < next) next = limitAt;
+    if (killAt >= 0 && killAt < next) next = killAt;
+    timespec wait = After(next - now);
+    siginfo_t info;
+    int number = sigtimedwait(&waited, &info, &wait);
+    if (number > 0 && IsStopSignal(number)) {
+      if (stopRequest == 0) stopRequest = number;
+      kill(-child, number);
+    }
+  }
+  end.milliseconds = MonotonicMilliseconds() - started;
+  if (WIFSIGNALED(status)) {
+    end.signalled = true;
+    end.code = WTERMSIG(status);
+  } else if (WIFEXITED(status)) {
+    end.code = WEXITSTATUS(status);
+  }
+}
+
+}  // namespace
+
+ArgumentsText DescribeArguments(const char* tail, std::size_t tailLength, Tail form) {
+  ArgumentsText text;
+  if (form == Tail::kOneArgument) {
+    text.Append(" \"").Append(tail, tailLength).Append('"');
+    return text;
+  }
+  CommandWords words;
+  SplitCommandTail(tail, tailLength, words);
+  for (int i = 0; i < words.count; ++i) text.Append(" \"").Append(words.words[i]).Append('"');
+  return text;
+}
+
+void HoldStopRequests() {
+  // An inherited SIG_IGN for SIGCHLD would reap the programs unseen.
+  signal(SIGCHLD, SIG_DFL);
+  sigset_t waited = WaitedSignals();
+  sigprocmask(SIG_BLOCK, &waited, nullptr);
+}
+
+int StopRequested() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int number : kStopSignals) sigaddset(&stops, number);
+  timespec now = {0, 0};
+  siginfo_t info;
+  int number = sigtimedwait(&stops, &info, &now);
+  if (number > 0 && stopRequest == 0) stopRequest = number;
+  return stopRequest;
+}
+
+void EndAsRequested(int request) {
+  signal(request, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, request);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(request);
+  _exit(128 + request);
+}
+
+std::int64_t MonotonicMilliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
+               std::int64_t timeLimitSeconds, ProgramEnd& end) {
+  end = ProgramEnd();
   // Root never starts what another user could have changed.
   if (geteuid() == 0) {
     int refused = CheckOnlyRootChanges(path);
@@ -166,7 +297,8 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   // Whatever the launcher inherited (an ignored SIGINT from cron or nohup, a
   // blocked signal), the started program gets the system's defaults. glibc
   // leaves only its own reserved signals, which programs cannot use, as it
-  // will.
+  // will. A group of its own lets a stop or the time limit reach an
+  // emulator's children too.
   posix_spawnattr_t attributes;
   if (posix_spawnattr_init(&attributes) != 0) return kOtherStartFailure;
   sigset_t all;
@@ -175,18 +307,37 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  // Started from a terminal, the program's group becomes the terminal's
+  // foreground while it runs, set in the child before it runs.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int terminal = ForegroundTerminal();
+  if (terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
 
   // glibc's posix_spawn gives a failed exec of the child as its result, so a
   // missing or unrunnable program is told here and not by an exit status.
   pid_t child = 0;
-  int error = posix_spawn(&child, path, nullptr, &attributes, argv, environ);
+  int error = posix_spawn(&child, path, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return StartFailure(error);
 
-  // The program's exit status is its own matter; only its end counts.
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  WaitFor(child, timeLimitSeconds, end);
+  if (terminal >= 0) {
+    // Back to the launcher's group; from the background that takes
+    // SIGTTOU out of the way.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ttou, &before);
+    tcsetpgrp(terminal, getpgrp());
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    // Ctrl-C reached the program alone: it was meant for the night.
+    if (end.signalled && end.code == SIGINT && stopRequest == 0) stopRequest = SIGINT;
   }
   return 0;
 }

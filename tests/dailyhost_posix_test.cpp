@@ -156,7 +156,8 @@ TEST_P(RunAsRoot, StartsOnlyWhatNoOtherUserCanChange) {
   std::string starts;
   if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
   if (c.hostRuns) starts += door.HostStart(1);
-  ExpectSame(door.Run(), {0, console, "", starts, false});
+  // A refused start counts against the night.
+  ExpectSame(door.Run(), {console.empty() ? 0 : 75, console, "", starts, false});
 }
 
 const std::string kHostRefused = "Dos Error #5\n  {HOST.EXE}: Writable by another user\n";

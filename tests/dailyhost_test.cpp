@@ -280,7 +280,9 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   std::string starts;
   if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
   if (c.hostRuns) starts += door.HostStart(1) + door.HostStart(2);
-  ExpectSame(door.Run(), {0, InDoor(c.console, door), "", starts, false});
+  // A program that was due and did not run, or failed, makes the night's
+  // exit code 75; the run still goes through every game.
+  ExpectSame(door.Run(), {75, InDoor(c.console, door), "", starts, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,13 +317,15 @@ INSTANTIATE_TEST_SUITE_P(
                               "Dos Error #2\n  {HOST.EXE}: File not found\n"
                               "Dos Error #2\n  {HOST.EXE}: File not found\n",
                               false, false},
-                    // How a started program ends is its own matter.
-                    StartCase{"ProgramsThatFailAreNotNoticed",
+                    StartCase{"ProgramsThatFailAreReported",
                               [](const Door& d) {
                                 d.FakeProgram("CPLAYER.EXE", {.exitCode = 3});
-                                d.FakeProgram("HOST.EXE", {.killed = true});
+                                d.FakeProgram("HOST.EXE", {.exitCode = 255});
                               },
-                              "", true, true}),
+                              "GAME1: CPLAYER.EXE ended with exit code 3.\n"
+                              "GAME1: HOST.EXE ended with exit code 255.\n"
+                              "GAME2: HOST.EXE ended with exit code 255.\n",
+                              true, true}),
     CaseName<StartCase>);
 
 TEST(DailyHost, BothListsMissingWritesTheFirstPairOnly) {
@@ -374,8 +378,9 @@ TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
                               door.HostStart(1),
                           false});
   // Nothing else ran: the door holds what it held, less KTDPGFS.DAT.
-  EXPECT_EQ(door.Entries(), (std::vector<std::string>{".dailyhost-lock", "CPLAYER.EXE",
-                                                      "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
+  EXPECT_EQ(door.Entries(),
+            (std::vector<std::string>{".dailyhost-journal", ".dailyhost-lock", "CPLAYER.EXE",
+                                      "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
 }
 
 TEST(DailyHost, GameDirectoryWithABlankIsOneArgument) {

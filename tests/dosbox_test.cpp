@@ -122,7 +122,8 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
       "ARGS.TXT",         "CPLAYER.EXE",  "GAME1",    "GAME1/Error.Log", "GAME1/Rankvold.TXT",
       "GAME1/Score.Log",  "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG",     "VGAP",
       "VGAP/CPLAYER.EXE", "VGAP/HOST.EXE"};
-  door.insert(door.begin(), ".dailyhost-lock");  // the launcher's lock, kept for the next run
+  // The launcher's lock and journal, kept for the next run.
+  door.insert(door.begin(), {".dailyhost-journal", ".dailyhost-lock"});
   EXPECT_EQ(ListTree(night.door), door);
   EXPECT_EQ(ListTree(night.home), std::vector<std::string>{});
   EXPECT_EQ(ListTree(night.temporary), std::vector<std::string>{});

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -181,6 +182,9 @@ TEST_F(AsAnotherUser, LaunchersInADoorDirectoryThatCannotBeListedNeverBothRunThe
   std::string hosts;
   for (int pair = 0; pair < kPairs; ++pair) {
     WriteFile(dir / "KTDPGFS.DAT", "/\r\n");  // the host alone
+    // Each pair a night of its own: the journal would keep the game from
+    // being hosted twice on one day.
+    std::remove((dir / ".dailyhost-journal").c_str());
     ProgramRun second;
     std::thread alongside([&] { second = RunProgram(Runnable(DAILYHOST_PATH), {}, asNobody); });
     ProgramRun first = RunProgram(Runnable(DAILYHOST_PATH), {}, asNobody);

@@ -25,21 +25,26 @@ TEST(StandardOptions, AFailedWriteGivesItsErrorNumber) {
   }
 }
 
-TEST(StandardOptions, LookalikesLeaveTheNightsRunAsItWas) {
-  // One game due every day, host only, so that the run is the same on every
-  // weekday.
+// The launcher takes no argument for a night: a lookalike of an option is
+// a typo, refused before the door is touched.
+TEST(StandardOptions, LookalikesAreRefusedByTheLauncherWhichTouchesNothing) {
   TemporaryDirectory door;
   WriteFile(door / "KTDDOOR.CFG", "1996\r\nHKTD\r\n1\r\n");
   WriteFile(door / "KTDPGFS.DAT", "GAME1 /\r\n");
   WriteFile(door / "GAMENAME.CFG", "Cosmic Conquest 1111111\r\n");
   WriteFile(door / "HOST.EXE", "#!/bin/sh\necho \"HOST.EXE $1\" >&2\n");
   fs::permissions(door / "HOST.EXE", fs::perms::owner_exec, fs::perm_options::add);
-
-  ProgramRun run = RunProgram(DAILYHOST_PATH, kLookalikes, {.workingDirectory = door.path()});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "HOST.EXE " + fs::canonical(door.path()).string() + "/GAME1\n");
-  EXPECT_FALSE(FileExists(door / "KTDPGFS.DAT"));
+  const std::vector<std::string> before = ListTree(door.path());
+  for (const std::string& lookalike : kLookalikes) {
+    ProgramRun run = RunProgram(DAILYHOST_PATH, {lookalike}, {.workingDirectory = door.path()});
+    EXPECT_EQ(run.exitCode, 64) << lookalike;
+    EXPECT_EQ(run.standardOutput, "") << lookalike;
+    EXPECT_EQ(run.standardError, "dailyhost: unknown argument: " + lookalike +
+                                     "\nUsage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] "
+                                     "[--time-limit=DURATION] [--backup=N]\n")
+        << lookalike;
+  }
+  EXPECT_EQ(ListTree(door.path()), before);
 }
 
 }  // namespace

@@ -119,8 +119,10 @@ void ExpectSecondLauncherStartsNothing(SecondLaunch second) {
   Door::Launch first = door.Start();
   ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
   std::string firstStarts = door.ComputerPlayerStart({"A"}) + door.HostStart(1);
+  // The first run has taken the list for itself.
   ExpectSame(door.Run(second != nullptr ? second(door) : LaunchOptions{}),
-             {1, "Another dailyhost run is in progress.\n", "", firstStarts, true});
+             {1, "Another dailyhost run is in progress.\n", "", firstStarts, false});
+  EXPECT_TRUE(door.Exists(".dailyhost-pending"));
 
   WriteFile(door.Outside("release"), "\n");
   ExpectSame(door.Finish(first), {0, "", "", firstStarts, false});
