@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "common/number.h"
 #include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
 #include "scoreboard/styles.h"
 
 namespace {
@@ -37,6 +40,17 @@ bool Fits(std::int64_t value, long width) {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
+
+class StringSink final : public ByteSink {
+ public:
+  std::string bytes;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    bytes.append(data, length);
+    return 0;
+  }
+};
 
 }  // namespace
 
@@ -87,12 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* reset = Colours(settings.style, Colour::ResetColour);
   std::size_t resetLength = std::strlen(reset);
   for (int row = 1; row <= kBoardRows; ++row) {
-    const LineText& text = lines.Row(row);
-    Check(text.Length() <= 255);
-    Check(text.Length() >= resetLength &&
-          std::memcmp(text.Data() + text.Length() - resetLength, reset, resetLength) == 0);
-    for (std::size_t c = 0; c < text.Length(); ++c) Check(text[c] >= 32 || text[c] == 27);
-    if (settings.style == OutputStyle::kText && fits) Check(text.Length() == 79);
+    StringSink sink;
+    EncodeRow(settings.style, lines.Row(row), sink);
+    const std::string& text = sink.bytes;
+    Check(text.size() <= 255);
+    Check(text.size() >= resetLength &&
+          std::memcmp(text.data() + text.size() - resetLength, reset, resetLength) == 0);
+    for (char c : text) Check(static_cast<unsigned char>(c) >= 32 || c == 27);
+    if (settings.style == OutputStyle::kText && fits) Check(text.size() == 79);
   }
   return 0;
 }

@@ -21,20 +21,48 @@ PathText BoardFileName(const RunSettings& settings) {
   return name.Cut() ? name : platform::FindIgnoringCase(name);
 }
 
-std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer) {
-  std::size_t size = 0;
-  for (int row = 1; row <= kBoardRows; ++row) {
-    const LineText& text = lines.Row(row);
-    std::memcpy(buffer + size, text.Data(), text.Length());
-    size += text.Length();
-    bool lineEnds =
-        style != OutputStyle::kAnsi || row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
-    if (lineEnds) {
-      buffer[size++] = '\r';
-      buffer[size++] = '\n';
-    }
+namespace {
+
+// The board's bytes on their way to the file or standard output, a few
+// kilobytes at a time.
+class BoardFileSink final : public ByteSink {
+ public:
+  explicit BoardFileSink(BoardFile& board) : board_(board) {}
+  int Flush() {
+    int error = used_ == 0 ? 0 : Send(buffer_, used_);
+    used_ = 0;
+    return error;
   }
-  return size;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    while (length > 0) {
+      if (used_ == sizeof buffer_) {
+        int error = Flush();
+        if (error != 0) return error;
+      }
+      std::size_t part = sizeof buffer_ - used_ < length ? sizeof buffer_ - used_ : length;
+      std::memcpy(buffer_ + used_, data, part);
+      used_ += part;
+      data += part;
+      length -= part;
+    }
+    return 0;
+  }
+  int Send(const char* data, std::size_t length) {
+    return board_.toStandardOutput ? platform::WriteStandardOutput(data, length)
+                                   : board_.file.Write(data, length);
+  }
+
+  BoardFile& board_;
+  char buffer_[8192];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void BoardFileBytes(OutputStyle style, const BoardLines& lines, ByteSink& sink) {
+  EncodeBoard(style, lines, sink);
 }
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
@@ -50,12 +78,11 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
 }
 
 Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board) {
-  char bytes[kBoardBytesMax];
-  std::size_t size = BoardFileBytes(style, lines, bytes);
-  if (board.toStandardOutput) {
-    return Outcome::FromError(platform::WriteStandardOutput(bytes, size), "standard output");
-  }
-  int error = board.file.Write(bytes, size);
+  BoardFileSink sink(board);
+  BoardFileBytes(style, lines, sink);
+  int error = sink.Error();
+  if (error == 0) error = sink.Flush();
+  if (board.toStandardOutput) return Outcome::FromError(error, "standard output");
   if (error == 0) error = board.file.Commit();
   return Outcome::FromError(error, board.name);
 }

@@ -8,6 +8,7 @@
 #include "common/run_error.h"
 #include "platform/files.h"
 #include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
 #include "scoreboard/settings.h"
 
 constexpr const char* kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
@@ -24,10 +25,8 @@ struct BoardFile {
 // in another letter case counts), or outputName when one was given.
 PathText BoardFileName(const RunSettings& settings);
 
-// The board's bytes: rows with CR LF, five lines in Ansi style. Returns the
-// byte count. `buffer` must hold kBoardBytesMax bytes.
-constexpr std::size_t kBoardBytesMax = kBoardRows * (LineText::kCapacity + 2);
-std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer);
+// The board file's bytes in the style, as they are made.
+void BoardFileBytes(OutputStyle style, const BoardLines& lines, ByteSink& sink);
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board);
 Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board);
