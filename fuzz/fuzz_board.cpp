@@ -68,18 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerRecord& race = table.players[i];
     std::size_t nameLength = input.Byte() % 21;
     for (std::size_t c = 0; c < nameLength; ++c) {
-      // Names as the reader stores them: no control characters.
-      std::uint8_t b = input.Byte();
-      race.name.Append(static_cast<char>(b < 32 || b == 127 ? '?' : b));
+      // Any bytes: the board shows codes and control bytes as "?".
+      race.name.Append(static_cast<char>(input.Byte()));
     }
     race.score = input.Number();
     race.planets = input.Number();
     race.starbases = input.Number();
     race.capitalShips = input.Number();
     race.freighters = input.Number();
-    fits = fits && nameLength >= 11 && GroupThousands(NumberText(race.score)).Length() <= 7 &&
-           Fits(race.planets, 9) && Fits(race.starbases, 11) && Fits(race.capitalShips, 15) &&
-           Fits(race.freighters, 14);
+    // Every 32-bit score keeps the frame.
+    fits = fits && nameLength >= 11 && Fits(race.planets, 9) && Fits(race.starbases, 11) &&
+           Fits(race.capitalShips, 15) && Fits(race.freighters, 14);
     totals[0] += race.planets;
     totals[1] += race.starbases;
     totals[2] += race.capitalShips;

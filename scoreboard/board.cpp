@@ -96,12 +96,14 @@ void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
   const std::int32_t counts[5] = {race.score, race.planets, race.starbases, race.capitalShips,
                                   race.freighters};
   const long widths[5] = {7, 9, 11, 15, 14};
-  LineText name = Substring(LineText(race.name), 1, 11);
+  LineText name = ShownName(race);
   LineText texts[5];
-  for (int i = 0; i < 5; ++i) {
-    texts[i] = NumberText(counts[i]);
-    if (i == 0) texts[i] = GroupThousands(NumberText(counts[i]));
-  }
+  for (int i = 0; i < 5; ++i) texts[i] = NumberText(counts[i]);
+  // A score keeps the frame: grouped when that fits its 7 columns, and
+  // what is still wider comes out of the blanks at the row's end.
+  if (GroupThousands(texts[0]).Length() <= 7) texts[0] = GroupThousands(texts[0]);
+  const std::size_t over = texts[0].Length() > 7 ? texts[0].Length() - 7 : 0;
+  const std::size_t endBlanks = over < 7 ? 7 - over : 0;
 
   RowBuilder builder(line);
   builder.Open(row).LeftEdge(1).Add(Colour::BrightCyanOnBlue);
@@ -126,7 +128,7 @@ void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
     }
     builder.Add(Colour::BrightCyanOnBlue).Add(ZeroToO(texts[i]));
   }
-  builder.Add(' ', 7).Close(0);
+  builder.Add(' ', endBlanks).Close(0);
 }
 
 void BuildDeadPlayerRow(int row, BoardRow& line) {
@@ -145,7 +147,7 @@ void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& total
   const long widths[4] = {6, 10, 14, 13};
   RowBuilder builder(line);
   builder.Open(row).LeftEdge(1).Add(Colour::BrightMagentaOnBlue);
-  builder.Add(Substring(LineText(race.name), 1, 11));
+  builder.Add(ShownName(race));
   builder.Add(row == 17 ? "  Controls" : "          ");
   for (int i = 0; i < 4; ++i) {
     builder.Add(Colour::BrightMagentaOnBlue)
@@ -156,6 +158,19 @@ void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& total
 }
 
 }  // namespace
+
+LineText ShownName(const PlayerRecord& race) {
+  LineText name;
+  const LineText field = Substring(LineText(race.name), 1, 11);
+  for (std::size_t i = 0; i < field.Length(); ++i) {
+    const unsigned char c = field[i];
+    // @-codes of WildCat! and Synchronet, pipe codes of Mystic and WWIV,
+    // %-codes of Renegade and ENiGMA; a control byte acts on the terminal.
+    const bool code = c < 32 || c == 127 || c == '@' || c == '|' || c == '%';
+    name.Append(code ? '?' : static_cast<char>(c));
+  }
+  return name;
+}
 
 int ShownRaces(const PlayerTable& table) {
   return table.playerCount < kPlayerSlots ? table.playerCount : kPlayerSlots;

@@ -59,6 +59,11 @@ void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines);
 // The races that the board shows: the table's, at most 11.
 int ShownRaces(const PlayerTable& table);
 
+// A race's name as every style shows it: its first 11 characters, with
+// each character that a board program could take for a code ("@", "|",
+// "%", control bytes) shown as "?".
+LineText ShownName(const PlayerRecord& race);
+
 // The sums of planets, starbases, capital ships and freighters over the
 // races, wrapping like the host's own counters rather than overflowing.
 struct BoardTotals {

@@ -44,6 +44,12 @@ TEST(Boards, ByteForByteAsExpected) {
       {"four", {"/ANSI", "/GDIR=game1/"}, "Rankvold.ANS", "four.ans"},
       {"four", {"/GDIR=game1/", "/cat"}, "Rankvold.BBS", "four.bbs"},
       {"one", {"/Ansi", "/GDIR=game1/", "/GNUM=999"}, "Rankvold.ANS", "one.ans"},
+      // Names that hold board-program codes; scores as wide as the log has.
+      {"names", {"/TEXT", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.TXT", "names.txt"},
+      {"names", {"/ANSI", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.ANS", "names.ans"},
+      {"names", {"/CAT", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.BBS", "names.bbs"},
+      {"big", {"/TEXT", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.TXT", "big.txt"},
+      {"big", {"/ANSI", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.ANS", "big.ans"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -96,7 +96,7 @@ class Board:
 
 
 def number_text(value):
-    return str(value).encode()
+    return str(int(value)).encode()
 
 
 def group_thousands(text):
@@ -131,6 +131,13 @@ def percent_text(value, total, width):
         if (value < 0) != (total < 0):
             digits = b"-" + digits
     return zero_to_o(pad_blanks(width, digits) + digits)
+
+
+def shown_name(name):
+    """The first 11 characters, each that a board program could take for
+    a code (@, |, %, a control byte) as "?"."""
+    return bytes(b"?"[0] if c < 32 or c == 127 or c in b"@|%" else c
+                 for c in name[:11])
 
 
 def keep_count(name_field):
@@ -175,10 +182,14 @@ def row_3(b):
 
 def race_row(b, row, race):
     name, counts = race[0], race[1:6]
-    name_field = name[:11]
+    name_field = shown_name(name)
     widths = [7, 9, 11, 15, 14]
     texts = [number_text(value) for value in counts]
-    texts[0] = group_thousands(texts[0])
+    # Grouped only when that fits the 7 columns; a wider score takes its
+    # excess from the blanks at the end of the row.
+    if len(group_thousands(texts[0])) <= 7:
+        texts[0] = group_thousands(texts[0])
+    end_blanks = 7 - min(7, max(0, len(texts[0]) - 7))
     pads = [pad_blanks(width, text) for width, text in zip(widths, texts)]
     if b.style != TEXT and row in (5, 7, 9, 11, 13):
         name_field = b.replace_char(keep_count(name_field), name_field,
@@ -190,8 +201,8 @@ def race_row(b, row, race):
     for pad, text in zip(pads, texts):
         segments += [b.colour("BrightBlueOnBlue"), pad,
                      b.colour("BrightCyanOnBlue"), text]
-    segments += [b" " * 7, b.colour("BrightBlueOnBlue"), VERTICAL + b" ",
-                 b.colour("ResetColour")]
+    segments += [b" " * end_blanks, b.colour("BrightBlueOnBlue"),
+                 VERTICAL + b" ", b.colour("ResetColour")]
     return segments
 
 
@@ -229,7 +240,7 @@ def section_title_row(b, player_count):
 
 def leaders_row(b, row, race, totals):
     segments = [b.cursor(row), b.colour("BlackOnBlue"), b" " + VERTICAL + b" ",
-                b.colour("BrightMagentaOnBlue"), race[0][:11],
+                b.colour("BrightMagentaOnBlue"), shown_name(race[0]),
                 b"  Controls" if row == 17 else b" " * 10]
     for value, total, width in zip(race[2:6], totals, [6, 10, 14, 13]):
         segments += [b.colour("BrightMagentaOnBlue"),
@@ -303,10 +314,23 @@ def error_log(turn):
                        line_4, b"Host ended"]) + CR_LF
 
 
+class Spelt(int):
+    """A number that the log spells its own way, such as $FFFFFF."""
+
+    def __new__(cls, value, text):
+        number = super().__new__(cls, value)
+        number.text = text
+        return number
+
+
+def log_text(value):
+    return getattr(value, "text", None) or number_text(int(value))
+
+
 def score_line(race):
     name, score, planets, starbases, capital, freighters = race
     assert len(name) == 11
-    line = (b" " + name + b"  " + number_text(score).rjust(7) + b"  "
+    line = (b" " + name + b"  " + log_text(score).rjust(7) + b"  "
             + number_text(planets).rjust(4) + b" " * 5
             + number_text(starbases).rjust(4) + b" " * 6
             + number_text(capital).rjust(5) + b" " * 5
@@ -376,6 +400,32 @@ SHORT_NAMES = [
     (b"Tiny", 2147483647, 0, 0, 1, 0),
 ]
 
+# Names as players choose them: board-program codes (@CLS@, a pipe code,
+# a WildCat! colour, % and |), a name of one letter and one of blanks
+# (on bullet row 7), code page 437 letters, HTML's and JSON's special
+# characters, and control bytes.
+NAMES = [
+    (b"@CLS@      ", 1200, 10, 1, 5, 20),
+    (b"|04Red     ", 900, 8, 2, 4, 10),        # row 5
+    (b"@X1F%Pipes|", 700, 6, 0, 3, 5),
+    (b"           ", 500, 4, 0, 0, 0),         # row 7: all fill
+    (b"A          ", 300, 2, 1, 1, 1),
+    (b"\xa5and\xa3 \xae&<>\xaf", 100, 1, 0, 0, 0),  # row 9: Ñandú «&<>»
+    (b'Q"\\\x1b[2J\x07\xe1\xfe~', 50, 1, 0, 0, 0),
+]
+
+# The widest scores the log's 7 columns hold: 9999999 and $FFFFFF
+# (16777215) written without commas, the second one column into the end
+# blanks; 999999 still grouped; -$FFFFF (-1048575) one column over too.
+BIG = [
+    (b"Federation ", 9999999, 9999, 999, 9999, 9999),
+    (b"Lizards    ", Spelt(0xFFFFFF, b"$FFFFFF"), 1, 1, 1, 1),  # row 5
+    (b"Birdmen    ", 999999, 1, 1, 1, 1),
+    (b"Fascists   ", -999999, 1, 1, 1, 1),
+    (b"Privateers ", Spelt(-0xFFFFF, b"-$FFFFF"), 1, 1, 1, 1),
+    (b"Cyborg     ", 1000000, 1, 1, 1, 1),
+]
+
 # name: (style, game number, turn, races, from logs)
 BOARDS = {
     "eleven.ans": (ANSI, 10, 100, ELEVEN, "eleven"),
@@ -385,6 +435,11 @@ BOARDS = {
     "four.bbs": (WILDCAT, 1, 45, FOUR, "four"),
     "one.ans": (ANSI, 999, 1000, ONE, "one"),
     "short-names.ans": (ANSI, -3, -1000, SHORT_NAMES, None),
+    "names.txt": (TEXT, 3, 12, NAMES, "names"),
+    "names.ans": (ANSI, 3, 12, NAMES, "names"),
+    "names.bbs": (WILDCAT, 3, 12, NAMES, "names"),
+    "big.txt": (TEXT, 4, 9999, BIG, "big"),
+    "big.ans": (ANSI, 4, 9999, BIG, "big"),
 }
 
 
