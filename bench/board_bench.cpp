@@ -37,11 +37,11 @@ void BuildWholeBoard(benchmark::State& state) {
   for (auto _ : state) {
     BoardLines lines = BuildBoardLines(settings, 42, table);
     CountingSink sink;
-    BoardFileBytes(settings.style, lines, sink);
+    BoardFileBytes(settings, lines, table, platform::LocalTime(), sink);
     benchmark::DoNotOptimize(sink.Count());
   }
 }
-BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 3);
+BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 8);
 
 std::string ScoreLog() {
   std::string log = "Race Score\r\n----------\r\n";

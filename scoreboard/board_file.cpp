@@ -3,21 +3,18 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "scoreboard/board_json.h"
+#include "scoreboard/sauce.h"
 
 PathText BoardFileName(const RunSettings& settings) {
   if (settings.nameGiven) return settings.outputName;
+  static const char* const kNames[] = {
+      "Rankvold.TXT", "Rankvold.TXT", "Rankvold.ANS",  "Rankvold.BBS",  "Rankvold.utf8",
+      "Rankvold.msg", "Rankvold.asc", "Rankvold.html", "Rankvold.json",
+  };
+  const auto style = static_cast<std::size_t>(settings.style);
   PathText name(settings.gameDir);
-  switch (settings.style) {
-    case OutputStyle::kAnsi:
-      name.Append("Rankvold.ANS");
-      break;
-    case OutputStyle::kWildCat:
-      name.Append("Rankvold.BBS");
-      break;
-    default:
-      name.Append("Rankvold.TXT");
-      break;
-  }
+  name.Append(kNames[style < sizeof kNames / sizeof kNames[0] ? style : 0]);
   return name.Cut() ? name : platform::FindIgnoringCase(name);
 }
 
@@ -61,8 +58,13 @@ class BoardFileSink final : public ByteSink {
 
 }  // namespace
 
-void BoardFileBytes(OutputStyle style, const BoardLines& lines, ByteSink& sink) {
-  EncodeBoard(style, lines, sink);
+void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
+                    const platform::LocalTime& today, ByteSink& sink) {
+  if (settings.style == OutputStyle::kJson) return WriteBoardJson(lines, table, sink);
+  EncodeBoard(settings.style, lines, sink);
+  if (settings.sauce && TakesSauce(settings.style)) {
+    PutSauce(settings.style, lines, today, sink.Count(), sink);
+  }
 }
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
@@ -77,9 +79,11 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
   return Outcome::Ok();
 }
 
-Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board) {
+Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
+                       const PlayerTable& table, const platform::LocalTime& today,
+                       BoardFile& board) {
   BoardFileSink sink(board);
-  BoardFileBytes(style, lines, sink);
+  BoardFileBytes(settings, lines, table, today, sink);
   int error = sink.Error();
   if (error == 0) error = sink.Flush();
   if (board.toStandardOutput) return Outcome::FromError(error, "standard output");
@@ -87,10 +91,11 @@ Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& bo
   return Outcome::FromError(error, board.name);
 }
 
-Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table) {
+Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table,
+                   const platform::LocalTime& today) {
   BoardFile board;
   Outcome outcome = CreateBoardFile(settings, board);
   if (!outcome.IsOk()) return outcome;
   BoardLines lines = BuildBoardLines(settings, turnNumber, table);
-  return WriteBoardFile(settings.style, lines, board);
+  return WriteBoardFile(settings, lines, table, today, board);
 }

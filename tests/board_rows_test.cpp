@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scoreboard/board.h"
+#include "scoreboard/board_file.h"
 #include "tests/support/board_bytes.h"
 #include "tests/support/expected_boards.h"
 
@@ -121,6 +122,28 @@ TEST(TextStyle, EveryRowIs79CharactersForEveryRaceCount) {
       const char right = row == 1 ? '\xbf' : row == 21 ? '\xd9' : '\xb3';
       EXPECT_EQ(text[77], right) << races << " races, row " << row;
     }
+  }
+}
+
+// The record dated as the clock would give it, the rest as the fixture's
+// boards are.
+TEST(Sauce, DatedRecordAfterTheBoardAsExpected) {
+  std::int32_t turn = 0;
+  PlayerTable table;
+  ASSERT_TRUE(ReadTurnNumber(PathText((kData + "/logs/four/").c_str()), turn).IsOk());
+  ASSERT_TRUE(ReadScoreLog(PathText((kData + "/logs/four/").c_str()), table).IsOk());
+  platform::LocalTime date;
+  date.year = 2026;
+  date.month = 12;
+  date.day = 22;
+  for (OutputStyle style : {OutputStyle::kAnsi, OutputStyle::kText}) {
+    RunSettings settings;
+    settings.style = style;
+    settings.sauce = true;
+    StringSink sink;
+    BoardFileBytes(settings, BuildBoardLines(settings, turn, table), table, date, sink);
+    EXPECT_EQ(sink.bytes,
+              Expected(style == OutputStyle::kAnsi ? "four-sauce.ans" : "four-sauce.txt"));
   }
 }
 

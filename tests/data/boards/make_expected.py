@@ -6,13 +6,21 @@ board layout gives them: cursor code, colour codes, frame characters,
 texts. Nothing here comes from the C++ sources; the boards are what a sysop
 should see, byte for byte.
 
+The styles made for today's board programs spell the same segments with
+their own codes (Synchronet Ctrl-A, Mystic pipe codes), convert the ANSI
+board with Python's cp437 codec (UTF-8) or lay its runs of one colour out
+as spans of a web page (HTML); the JSON file is the race table as data.
+
     python3 make_expected.py          rewrite logs/ and expected/
     python3 make_expected.py --check  exit 1 when a committed file differs
 
 Standard library only.
 """
 
+import html
+import json
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,7 +37,8 @@ BOTTOM_RIGHT = b"\xd9"  # 217
 BULLET = b"\xf9"        # 249
 CR_LF = b"\r\n"
 
-TEXT, ANSI, WILDCAT = 1, 2, 3
+TEXT, ANSI, WILDCAT, UTF8, SYNC, PIPE, HTML = 1, 2, 3, 4, 5, 6, 7
+JSON = "json"
 
 # --- Style tables ------------------------------------------------------------
 
@@ -37,6 +46,9 @@ CLEAR_CODES = {
     TEXT: b"",
     ANSI: ESC + b"[2J",
     WILDCAT: b"@CLS@@NOPAUSE@",
+    SYNC: b"\x01L",
+    PIPE: b"|CL",
+    HTML: b"",
 }
 
 # slot name: (Text, Ansi, WildCat)
@@ -53,6 +65,40 @@ COLOURS = {
     "BrightCyanOnBlue":    (b"", ESC + b"[1;36;44m", b"@1B@"),
     "BrightGreenOnBlue":   (b"", ESC + b"[1;32;44m", b"@1A@"),
 }
+
+# Synchronet: each change starts from ^AN (normal), then ^AH when bright,
+# the foreground letter and the background digit (4 is blue).
+CTRL_A = {
+    "ResetColour":         b"\x01N",
+    "BlackOnBlue":         b"\x01N\x01K\x014",
+    "BrightBlueOnBlue":    b"\x01N\x01H\x01B\x014",
+    "BrightRedOnBlue":     b"\x01N\x01H\x01R\x014",
+    "YellowOnBlue":        b"\x01N\x01H\x01Y\x014",
+    "GreenOnBlue":         b"\x01N\x01G\x014",
+    "RedOnBlue":           b"\x01N\x01R\x014",
+    "GreyOnBlue":          b"\x01N\x01W\x014",
+    "BrightMagentaOnBlue": b"\x01N\x01H\x01M\x014",
+    "BrightCyanOnBlue":    b"\x01N\x01H\x01C\x014",
+    "BrightGreenOnBlue":   b"\x01N\x01H\x01G\x014",
+}
+
+# Mystic: the foreground |00 to |15, then the background |16 to |23
+# (|17 is blue).
+PIPE_CODES = {
+    "ResetColour":         b"|07|16",
+    "BlackOnBlue":         b"|00|17",
+    "BrightBlueOnBlue":    b"|09|17",
+    "BrightRedOnBlue":     b"|12|17",
+    "YellowOnBlue":        b"|14|17",
+    "GreenOnBlue":         b"|02|17",
+    "RedOnBlue":           b"|04|17",
+    "GreyOnBlue":          b"|07|17",
+    "BrightMagentaOnBlue": b"|13|17",
+    "BrightCyanOnBlue":    b"|11|17",
+    "BrightGreenOnBlue":   b"|10|17",
+}
+
+SLOTS = list(COLOURS)
 
 RANK_NAMES = [
     None,
@@ -75,13 +121,20 @@ class Board:
         self.style = style
 
     def colour(self, slot):
+        if self.style == SYNC:
+            return CTRL_A[slot]
+        if self.style == PIPE:
+            return PIPE_CODES[slot]
+        if self.style == HTML:
+            # A mark that page_row() turns into the span of a run.
+            return b"\x00" + bytes([SLOTS.index(slot)])
         return COLOURS[slot][self.style - 1]
 
     def clear(self):
         return CLEAR_CODES[self.style]
 
     def cursor(self, row):
-        if self.style == TEXT:
+        if self.style not in (ANSI, WILDCAT):
             return b""
         return ESC + b"[" + str(row).encode() + b";1H"
 
@@ -296,8 +349,108 @@ def board_rows(style, game, turn, races):
     return [b"".join(segments) for segments in rows]
 
 
-def board_file(style, game, turn, races):
+# The PC text attribute of each slot, as in the WildCat! codes.
+ATTRIBUTES = {slot: int(COLOURS[slot][2][1:3], 16) for slot in SLOTS}
+
+PALETTE = ["#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
+           "#555", "#55f", "#5f5", "#5ff", "#f55", "#f5f", "#ff5", "#fff"]
+
+
+def page_row(row):
+    """A row of marks and code page 437 characters as spans of one colour."""
+    runs = []  # [attribute, text]
+    attribute = None
+    position = 0
+    while position < len(row):
+        if row[position] == 0:
+            attribute = ATTRIBUTES[SLOTS[row[position + 1]]]
+            position += 2
+            continue
+        character = row[position:position + 1].decode("cp437")
+        if runs and runs[-1][0] == attribute:
+            runs[-1][1] += character
+        else:
+            runs.append([attribute, character])
+        position += 1
+    return "".join('<span class="f%d b%d">%s</span>'
+                   % (a & 15, a >> 4 & 7, html.escape(text, quote=False))
+                   for a, text in runs)
+
+
+def page(game, turn, rows):
+    head = ["<!DOCTYPE html>", '<html lang="en">', "<head>",
+            '<meta charset="utf-8">',
+            '<meta name="viewport" content="width=device-width">',
+            "<title>VGA Planets Game %d Turn %d</title>" % (game, turn),
+            "<style>",
+            "body { background: #000; color: #aaa; margin: 1em; }",
+            'pre.board { margin: 0; font-family: "DejaVu Sans Mono", Consolas, '
+            '"Courier New", monospace; line-height: 1.17; }']
+    head += [".f%d { color: %s; }" % (i, PALETTE[i]) for i in range(16)]
+    head += [".b%d { background: %s; }" % (i, PALETTE[i]) for i in range(8)]
+    head += ["</style>", "</head>", "<body>"]
+    text = "\n".join(head) + '\n<pre class="board">'
+    text += "".join(page_row(row) + "\n" for row in rows)
+    text += "</pre>\n</body>\n</html>\n"
+    return text.encode("utf-8")
+
+
+def percent(value, total):
+    if value == 0 or total == 0:
+        return 0
+    magnitude = (abs(value) * 200 + abs(total)) // (2 * abs(total))
+    return -magnitude if (value < 0) != (total < 0) else magnitude
+
+
+def board_json(game, turn, races):
+    """The race table as data: one object a line, in the order the
+    board's rows show them."""
+    def name(race):
+        return shown_name(race[0]).rstrip(b" ").decode("cp437")
+
+    fields = ["planets", "starbases", "capitalShips", "freighters"]
+    totals = [wrap32(sum(int(race[f]) for race in races)) for f in range(2, 6)]
+    race_lines = [json.dumps({"slot": slot, "name": name(race), "score": int(race[1]),
+                              "planets": int(race[2]), "starbases": int(race[3]),
+                              "capitalShips": int(race[4]), "freighters": int(race[5])},
+                             ensure_ascii=False)
+                  for slot, race in enumerate(races, 1)]
+    leader_lines = [json.dumps(dict([("slot", slot), ("name", name(race))] +
+                                    [(f + "Percent", percent(int(race[2 + i]), totals[i]))
+                                     for i, f in enumerate(fields)]),
+                               ensure_ascii=False)
+                    for slot, race in enumerate(races[:3], 1)]
+    lines = ["{", '  "game": %d,' % game, '  "turn": %d,' % turn, '  "races": [']
+    lines += ["    " + line + ("," if i < len(race_lines) - 1 else "")
+              for i, line in enumerate(race_lines)]
+    lines += ["  ],", '  "totals": ' + json.dumps(dict(zip(fields, totals))) + ",",
+              '  "leaders": [']
+    lines += ["    " + line + ("," if i < len(leader_lines) - 1 else "")
+              for i, line in enumerate(leader_lines)]
+    lines += ["  ]", "}"]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def sauce(style, game, turn, size, date):
+    """The end-of-file byte and the 128-byte SAUCE record."""
+    title = ("VGA Planets Game %d Turn %d" % (game, turn)).encode()[:35]
+    return (b"\x1a" + b"SAUCE00" + title.ljust(35) + b" " * 40 + date
+            + struct.pack("<I", size) + bytes([1, 1 if style == ANSI else 0])
+            + struct.pack("<HHHH", 80, 21, 0, 0) + bytes([0, 0])
+            + b"IBM VGA".ljust(22, b"\0"))
+
+
+def board_file(style, game, turn, races, sauce_date=None):
+    if style == JSON:
+        return board_json(game, turn, races)
+    if style == UTF8:
+        return board_file(ANSI, game, turn, races).decode("cp437").encode("utf-8")
     rows = board_rows(style, game, turn, races)
+    if style == HTML:
+        return page(game, turn, rows)
+    if sauce_date is not None:
+        content = board_file(style, game, turn, races)
+        return content + sauce(style, game, turn, len(content), sauce_date)
     if style != ANSI:
         return b"".join(row + CR_LF for row in rows)
     lines = [rows[0:3], rows[3:6], rows[6:14], rows[14:17], rows[17:21]]
@@ -441,6 +594,20 @@ BOARDS = {
     "big.txt": (TEXT, 4, 9999, BIG, "big"),
     "big.ans": (ANSI, 4, 9999, BIG, "big"),
 }
+for _log_set, (_game, _turn, _races) in {"four": (1, 45, FOUR), "names": (3, 12, NAMES),
+                                          "big": (4, 9999, BIG)}.items():
+    for _extension, _style in [("utf8", UTF8), ("msg", SYNC), ("asc", PIPE),
+                               ("html", HTML), ("json", JSON)]:
+        BOARDS[_log_set + "." + _extension] = (_style, _game, _turn, _races, _log_set)
+BOARDS["one.json"] = (JSON, 999, 1000, ONE, "one")
+
+# With a SAUCE record dated 22 December 2026; the tests build these in
+# memory with that date.
+SAUCE_DATE = b"20261222"
+SAUCE_BOARDS = {
+    "four-sauce.ans": (ANSI, 1, 45, FOUR),
+    "four-sauce.txt": (TEXT, 1, 45, FOUR),
+}
 
 
 def wanted_files():
@@ -450,6 +617,9 @@ def wanted_files():
         files[os.path.join("expected", name)] = board_file(style, game, turn, races)
         if log_set is not None:
             logs[log_set] = (turn, races)
+    for name, (style, game, turn, races) in SAUCE_BOARDS.items():
+        files[os.path.join("expected", name)] = board_file(style, game, turn, races,
+                                                           SAUCE_DATE)
     for log_set, (turn, races) in logs.items():
         files[os.path.join("logs", log_set, "Error.Log")] = error_log(turn)
         files[os.path.join("logs", log_set, "Score.Log")] = score_log(races)
