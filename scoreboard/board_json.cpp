@@ -39,8 +39,8 @@ void PutSlot(int slot, const PlayerRecord& race, ByteSink& sink) {
 void PutListEnd(bool last, ByteSink& sink) { sink.Put(last ? "}\n" : "},\n"); }
 
 constexpr const char* kCounts[4] = {"planets", "starbases", "capitalShips", "freighters"};
-constexpr const char* kPercents[4] = {"planetsPercent", "starbasesPercent",
-                                      "capitalShipsPercent", "freightersPercent"};
+constexpr const char* kPercents[4] = {"planetsPercent", "starbasesPercent", "capitalShipsPercent",
+                                      "freightersPercent"};
 
 }  // namespace
 

@@ -18,7 +18,9 @@ void PutLittleEndian(std::uint32_t value, int bytes, char* out) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-long Clamped(int value, long low, long high) { return value < low ? low : value > high ? high : value; }
+long Clamped(int value, long low, long high) {
+  return value < low ? low : value > high ? high : value;
+}
 
 }  // namespace
 
@@ -41,13 +43,13 @@ void PutSauce(OutputStyle style, const BoardLines& lines, const platform::LocalT
   PutDigits(Clamped(date.month, 1, 12), 2, record + 86);
   PutDigits(Clamped(date.day, 1, 31), 2, record + 88);
   PutLittleEndian(static_cast<std::uint32_t>(boardSize), 4, record + 90);
-  record[94] = 1;                                        // data type: character
-  record[95] = style == OutputStyle::kAnsi ? 1 : 0;      // file type: ANSi or ASCII
-  PutLittleEndian(80, 2, record + 96);                   // width
-  PutLittleEndian(kBoardRows, 2, record + 98);           // lines
-  PutLittleEndian(0, 4, record + 100);                   // TInfo3, TInfo4
-  record[104] = 0;                                       // no comment lines
-  record[105] = 0;                                       // no flags
+  record[94] = 1;                                    // data type: character
+  record[95] = style == OutputStyle::kAnsi ? 1 : 0;  // file type: ANSi or ASCII
+  PutLittleEndian(80, 2, record + 96);               // width
+  PutLittleEndian(kBoardRows, 2, record + 98);       // lines
+  PutLittleEndian(0, 4, record + 100);               // TInfo3, TInfo4
+  record[104] = 0;                                   // no comment lines
+  record[105] = 0;                                   // no flags
   std::memset(record + 106, 0, 22);
   std::memcpy(record + 106, "IBM VGA", 7);
   sink.Put('\x1a');
