@@ -12,10 +12,10 @@ TEST(PlainConsoleWanted, NoColorWithAValueOrADumbTerminal) {
     const char* term;
     bool plain;
   } cases[] = {
-      {nullptr, nullptr, false}, {nullptr, "xterm-256color", false},
-      {"", "xterm", false},  // set but empty: as if unset
-      {"1", "xterm", true},      {"0", nullptr, true},  // any value, even 0
-      {nullptr, "dumb", true},   {"", "dumb", true},
+      {nullptr, nullptr, false},    {nullptr, "xterm-256color", false},
+      {"", "xterm", false},                                // set but empty: as if unset
+      {"1", "xterm", true},         {"0", nullptr, true},  // any value, even 0
+      {nullptr, "dumb", true},      {"", "dumb", true},
       {nullptr, "dumb-ish", false}, {nullptr, "DUMB", false},
   };
   for (const Case& c : cases) {
