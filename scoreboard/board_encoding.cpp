@@ -98,7 +98,8 @@ void PutShown(OutputStyle style, const BoardRow& row, const Segment& segment, Ht
   if (segment.length == 0) return;
   if (style == OutputStyle::kHtml) run.Before(sink);
   // The fill stands where the style has colour; plain text keeps blanks.
-  const unsigned char fill = style == OutputStyle::kText ? ' ' : cp437::kBullet;
+  const unsigned char fill =
+      style == OutputStyle::kText ? ' ' : static_cast<unsigned char>(cp437::kBullet);
   for (std::size_t i = segment.start; i < segment.start + segment.length; ++i) {
     PutCharacter(style, segment.kind == SegmentKind::kFill ? fill : row.shown[i], sink);
   }
