@@ -108,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int row = 1; row <= kBoardRows; ++row) {
     const BoardRow& shown = lines.Row(row);
+    Check(shown.segmentCount < BoardRow::kMaxSegments);  // none was dropped
     if (fits) Check(shown.shown.Length() == 79);
     for (int style = 1; style <= 7; ++style) {
       StringSink sink;

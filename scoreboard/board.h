@@ -31,7 +31,7 @@ struct Segment {
 };
 
 struct BoardRow {
-  // The longest row, a race row on a bullet row, has 31.
+  // The longest row, a race row on a bullet row, has 30.
   static constexpr int kMaxSegments = 40;
 
   int number = 0;  // 1 to 21
