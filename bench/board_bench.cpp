@@ -25,17 +25,23 @@ PlayerTable ElevenRaces() {
   return table;
 }
 
+// Counts what it is given and keeps nothing.
+class CountingSink final : public ByteSink {
+  int Take(const char*, std::size_t) override { return 0; }
+};
+
 void BuildWholeBoard(benchmark::State& state) {
   RunSettings settings;
   settings.style = static_cast<OutputStyle>(state.range(0));
   PlayerTable table = ElevenRaces();
-  char bytes[kBoardBytesMax];
   for (auto _ : state) {
     BoardLines lines = BuildBoardLines(settings, 42, table);
-    benchmark::DoNotOptimize(BoardFileBytes(settings.style, lines, bytes));
+    CountingSink sink;
+    BoardFileBytes(settings, lines, table, platform::LocalTime(), sink);
+    benchmark::DoNotOptimize(sink.Count());
   }
 }
-BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 3);
+BENCHMARK(BuildWholeBoard)->ArgName("style")->DenseRange(1, 8);
 
 std::string ScoreLog() {
   std::string log = "Race Score\r\n----------\r\n";

@@ -5,8 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "common/number.h"
 #include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
+#include "scoreboard/board_file.h"
 #include "scoreboard/styles.h"
 
 namespace {
@@ -38,12 +42,23 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+class StringSink final : public ByteSink {
+ public:
+  std::string bytes;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    bytes.append(data, length);
+    return 0;
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
   RunSettings settings;
-  settings.style = static_cast<OutputStyle>(1 + input.Byte() % 3);
+  settings.sauce = (input.Byte() & 1) != 0;
   settings.gameNumber = input.Number();
   std::int32_t turn = input.Number();
   PlayerTable table;
@@ -54,18 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlayerRecord& race = table.players[i];
     std::size_t nameLength = input.Byte() % 21;
     for (std::size_t c = 0; c < nameLength; ++c) {
-      // Names as the reader stores them: no control characters.
-      std::uint8_t b = input.Byte();
-      race.name.Append(static_cast<char>(b < 32 || b == 127 ? '?' : b));
+      // Any bytes: the board shows codes and control bytes as "?".
+      race.name.Append(static_cast<char>(input.Byte()));
     }
     race.score = input.Number();
     race.planets = input.Number();
     race.starbases = input.Number();
     race.capitalShips = input.Number();
     race.freighters = input.Number();
-    fits = fits && nameLength >= 11 && GroupThousands(NumberText(race.score)).Length() <= 7 &&
-           Fits(race.planets, 9) && Fits(race.starbases, 11) && Fits(race.capitalShips, 15) &&
-           Fits(race.freighters, 14);
+    // Every 32-bit score keeps the frame.
+    fits = fits && nameLength >= 11 && Fits(race.planets, 9) && Fits(race.starbases, 11) &&
+           Fits(race.capitalShips, 15) && Fits(race.freighters, 14);
     totals[0] += race.planets;
     totals[1] += race.starbases;
     totals[2] += race.capitalShips;
@@ -84,15 +98,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          Fits(totals[3], 14);
 
   BoardLines lines = BuildBoardLines(settings, turn, table);
-  const char* reset = Colours(settings.style, Colour::ResetColour);
-  std::size_t resetLength = std::strlen(reset);
-  for (int row = 1; row <= kBoardRows; ++row) {
-    const LineText& text = lines.Row(row);
-    Check(text.Length() <= 255);
-    Check(text.Length() >= resetLength &&
-          std::memcmp(text.Data() + text.Length() - resetLength, reset, resetLength) == 0);
-    for (std::size_t c = 0; c < text.Length(); ++c) Check(text[c] >= 32 || text[c] == 27);
-    if (settings.style == OutputStyle::kText && fits) Check(text.Length() == 79);
+  for (int i = 0; i < table.playerCount; ++i) {
+    // No race name spells a code or a control byte on any board.
+    const LineText name = ShownName(table.players[i]);
+    for (std::size_t c = 0; c < name.Length(); ++c) {
+      const unsigned char b = name[c];
+      Check(b >= 32 && b != 127 && b != '@' && b != '|' && b != '%');
+    }
   }
+  for (int row = 1; row <= kBoardRows; ++row) {
+    const BoardRow& shown = lines.Row(row);
+    Check(shown.segmentCount < BoardRow::kMaxSegments);  // none was dropped
+    if (fits) Check(shown.shown.Length() == 79);
+    for (int style = 1; style <= 7; ++style) {
+      StringSink sink;
+      EncodeRow(static_cast<OutputStyle>(style), shown, sink);
+      const std::string& text = sink.bytes;
+      // Only each style's own code byte below 32: ESC, or Ctrl-A.
+      const char code = style == 5 ? '\x01' : style == 2 || style == 3 || style == 4 ? '\x1b' : 0;
+      for (char c : text) Check(static_cast<unsigned char>(c) >= 32 || (code != 0 && c == code));
+      // The three original styles' rows still fit a board row.
+      if (style <= 3) Check(text.size() <= 255);
+      if (style == 1) Check(text == std::string(shown.shown.Data(), shown.shown.Length()));
+      if (style == 2 || style == 3) {
+        const char* reset = Colours(static_cast<OutputStyle>(style), Colour::ResetColour);
+        std::size_t resetLength = std::strlen(reset);
+        Check(text.size() >= resetLength &&
+              std::memcmp(text.data() + text.size() - resetLength, reset, resetLength) == 0);
+      }
+    }
+  }
+  StringSink ansi;
+  settings.style = OutputStyle::kAnsi;
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), ansi);
+  StringSink plain;
+  EncodeBoard(OutputStyle::kAnsi, lines, plain);
+  Check(ansi.bytes.size() == plain.bytes.size() + (settings.sauce ? 129 : 0));
+  StringSink json;
+  settings.style = OutputStyle::kJson;
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), json);
+  Check(json.bytes.size() > 2 && json.bytes.front() == '{' &&
+        json.bytes.substr(json.bytes.size() - 2) == "}\n");
   return 0;
 }

@@ -1,8 +1,21 @@
 #include "platform/console.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "common/run_error.h"
 
 namespace platform {
+
+bool PlainConsoleWanted(const char* noColor, const char* term) {
+  return (noColor != nullptr && *noColor != '\0') ||
+         (term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
+bool PlainConsoleWanted() {
+  static const bool plain = PlainConsoleWanted(std::getenv("NO_COLOR"), std::getenv("TERM"));
+  return plain;
+}
 
 int EndRun(const Outcome& outcome) {
   if (outcome.kind() == Outcome::Kind::kMessage) {

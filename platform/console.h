@@ -1,5 +1,6 @@
 // The console is standard error. Clearing, cursor placement and colours are
-// sent only when it is a terminal; otherwise only the lines' text is.
+// sent only when it is a terminal that wants them (not with NO_COLOR set to
+// a value, nor TERM=dumb); otherwise only the lines' text is.
 // Lines end as the system's text lines do: LF on POSIX, CR LF on Windows.
 // console.cpp holds what is the same on every system.
 #pragma once
@@ -17,6 +18,13 @@ extern const char kConsoleLineEnd[];
 // A console line holds a whole path and a reason: a detail line.
 constexpr std::size_t kLongestConsoleLine = PathText::kCapacity + 64;
 using ConsoleLineText = Text<kLongestConsoleLine + 2>;
+
+// Whether a terminal is to get the lines alone, from the values of NO_COLOR
+// and TERM (null when unset): NO_COLOR with any value (no-color.org), or a
+// dumb terminal, which has no codes.
+bool PlainConsoleWanted(const char* noColor, const char* term);
+// The same, read from the environment once.
+bool PlainConsoleWanted();
 
 // First thing in main: makes sure the standard input, output and error are
 // open (the null device for any that is closed), so that no file opened

@@ -13,13 +13,13 @@ namespace platform {
 
 namespace {
 
-bool ConsoleIsTerminal() {
-  static const bool terminal = isatty(STDERR_FILENO) == 1;
-  return terminal;
+bool ConsoleTakesCodes() {
+  static const bool codes = isatty(STDERR_FILENO) == 1 && !PlainConsoleWanted();
+  return codes;
 }
 
 void WriteControl(const Text<32>& sequence) {
-  if (ConsoleIsTerminal()) WriteAll(STDERR_FILENO, sequence.Data(), sequence.Length());
+  if (ConsoleTakesCodes()) WriteAll(STDERR_FILENO, sequence.Data(), sequence.Length());
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ namespace platform {
 
 namespace {
 
-// How standard error takes clearing, cursor and colours: not at all (a file
-// or a pipe), as the VT sequences of POSIX terminals, or through the
-// console API where the console refuses virtual-terminal mode.
+// How standard error takes clearing, cursor and colours: not at all (a file,
+// a pipe, or a console whose user asked for plain lines), as the VT
+// sequences of POSIX terminals, or through the console API where the
+// console refuses virtual-terminal mode.
 enum class Control { kNone, kVirtualTerminal, kConsoleApi };
 
 struct Console {
@@ -27,7 +28,7 @@ const Console& TheConsole() {
     found.handle = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     if (found.handle == nullptr || found.handle == INVALID_HANDLE_VALUE ||
-        !GetConsoleMode(found.handle, &mode)) {
+        !GetConsoleMode(found.handle, &mode) || PlainConsoleWanted()) {
       return found;
     }
     found.mode = mode;

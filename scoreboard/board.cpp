@@ -1,37 +1,51 @@
 #include "scoreboard/board.h"
 
 #include "common/number.h"
-#include "scoreboard/styles.h"
 
 namespace {
 
 using cp437::kVertical;
 
 // Appends the segments of one row in the fixed order of the row pattern:
-// opening, edges, colour-led content, closing.
+// opening, edges, colour-led content, closing. Texts that follow each
+// other make one segment; no style writes anything between them.
 class RowBuilder {
  public:
-  RowBuilder(OutputStyle style, LineText& row) : style_(style), row_(row) {}
+  explicit RowBuilder(BoardRow& row) : row_(row) {}
 
-  RowBuilder& Add(const char* text) {
-    row_.Append(text);
-    return *this;
-  }
+  RowBuilder& Add(const char* text) { return Add(LineText(text)); }
   template <std::size_t N>
   RowBuilder& Add(const Text<N>& text) {
-    row_.Append(text);
-    return *this;
+    return AddShown(SegmentKind::kText, text.Data(), text.Length());
   }
   RowBuilder& Add(char c, std::size_t count = 1) {
-    row_.AppendRepeated(c, count);
-    return *this;
+    LineText text;
+    text.AppendRepeated(c, count);
+    return Add(text);
   }
-  RowBuilder& Add(Colour colour) { return Add(Colours(style_, colour)); }
+  RowBuilder& Add(Colour colour) {
+    Segment segment;
+    segment.kind = SegmentKind::kColour;
+    segment.colour = colour;
+    return Append(segment);
+  }
+  // `count` places of the bullet fill.
+  RowBuilder& Fill(std::size_t count) {
+    LineText blanks;
+    blanks.AppendRepeated(' ', count);
+    return AddShown(SegmentKind::kFill, blanks.Data(), blanks.Length());
+  }
 
-  // The cursor code and BlackOnBlue; row 1 carries the clear code between.
+  // The cursor step and BlackOnBlue; row 1 carries the clear step between.
   RowBuilder& Open(int row) {
-    Add(CursorCode(style_, row));
-    if (row == 1) Add(ClearCodes(style_));
+    row_.number = row;
+    Segment step;
+    step.kind = SegmentKind::kCursor;
+    Append(step);
+    if (row == 1) {
+      step.kind = SegmentKind::kClear;
+      Append(step);
+    }
     return Add(Colour::BlackOnBlue);
   }
   // " │" followed by `blanks` blanks.
@@ -43,14 +57,31 @@ class RowBuilder {
   }
 
  private:
-  OutputStyle style_;
-  LineText& row_;
+  RowBuilder& Append(const Segment& segment) {
+    if (row_.segmentCount < BoardRow::kMaxSegments) row_.segments[row_.segmentCount++] = segment;
+    return *this;
+  }
+  RowBuilder& AddShown(SegmentKind kind, const char* text, std::size_t count) {
+    const std::size_t start = row_.shown.Length();
+    row_.shown.Append(text, count);
+    const std::size_t length = row_.shown.Length() - start;
+    if (length == 0) return *this;
+    Segment* last = row_.segmentCount > 0 ? &row_.segments[row_.segmentCount - 1] : nullptr;
+    if (last != nullptr && last->kind == kind && last->start + last->length == start) {
+      last->length = static_cast<std::uint16_t>(last->length + length);
+      return *this;
+    }
+    Segment segment;
+    segment.kind = kind;
+    segment.start = static_cast<std::uint16_t>(start);
+    segment.length = static_cast<std::uint16_t>(length);
+    return Append(segment);
+  }
+
+  BoardRow& row_;
 };
 
-bool HasBullets(OutputStyle style, int row) {
-  return (style == OutputStyle::kAnsi || style == OutputStyle::kWildCat) && row >= 5 && row <= 13 &&
-         row % 2 == 1;
-}
+bool IsBulletRow(int row) { return row >= 5 && row <= 13 && row % 2 == 1; }
 
 // The position of the name field's last character that is not a blank;
 // a field shorter than 11 counts as ending in a non-blank.
@@ -61,40 +92,47 @@ long NameKeepCount(const LineText& nameField) {
   return 0;
 }
 
-void BuildRaceRow(OutputStyle style, int row, const PlayerRecord& race, LineText& line) {
-  struct Field {
-    LineText text;
-    LineText pad;
-  };
+void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
   const std::int32_t counts[5] = {race.score, race.planets, race.starbases, race.capitalShips,
                                   race.freighters};
   const long widths[5] = {7, 9, 11, 15, 14};
-  LineText name = Substring(LineText(race.name), 1, 11);
-  Field fields[5];
-  for (int i = 0; i < 5; ++i) {
-    fields[i].text = NumberText(counts[i]);
-    if (i == 0) fields[i].text = GroupThousands(NumberText(counts[i]));
-    fields[i].pad = PadBlanks(widths[i], fields[i].text);
-  }
-  if (HasBullets(style, row)) {
-    name = ReplaceChar(style, NameKeepCount(name), name, ' ', cp437::kBullet);
-    for (Field& field : fields) field.pad = ReplaceChar(style, 0, field.pad, ' ', cp437::kBullet);
-  }
-  for (Field& field : fields) field.text = ZeroToO(field.text);
+  LineText name = ShownName(race);
+  LineText texts[5];
+  for (int i = 0; i < 5; ++i) texts[i] = NumberText(counts[i]);
+  // A score keeps the frame: grouped when that fits its 7 columns, and
+  // what is still wider comes out of the blanks at the row's end.
+  if (GroupThousands(texts[0]).Length() <= 7) texts[0] = GroupThousands(texts[0]);
+  const std::size_t over = texts[0].Length() > 7 ? texts[0].Length() - 7 : 0;
+  const std::size_t endBlanks = over < 7 ? 7 - over : 0;
 
-  RowBuilder builder(style, line);
-  builder.Open(row).LeftEdge(1).Add(Colour::BrightCyanOnBlue).Add(name);
-  for (const Field& field : fields) {
-    builder.Add(Colour::BrightBlueOnBlue)
-        .Add(field.pad)
-        .Add(Colour::BrightCyanOnBlue)
-        .Add(field.text);
+  RowBuilder builder(line);
+  builder.Open(row).LeftEdge(1).Add(Colour::BrightCyanOnBlue);
+  const bool bullets = IsBulletRow(row);
+  if (bullets) {
+    // The name up to its last non-blank, marked with BrightBlueOnBlue, then
+    // its trailing blanks as fill.
+    long keep = NameKeepCount(name);
+    builder.Add(Substring(name, 1, keep));
+    if (keep > 0) builder.Add(Colour::BrightBlueOnBlue);
+    builder.Fill(name.Length() - Substring(name, 1, keep).Length());
+  } else {
+    builder.Add(name);
   }
-  builder.Add(' ', 7).Close(0);
+  for (int i = 0; i < 5; ++i) {
+    const std::size_t pad = PadBlanks(widths[i], texts[i]).Length();
+    builder.Add(Colour::BrightBlueOnBlue);
+    if (bullets) {
+      builder.Fill(pad);
+    } else {
+      builder.Add(' ', pad);
+    }
+    builder.Add(Colour::BrightCyanOnBlue).Add(ZeroToO(texts[i]));
+  }
+  builder.Add(' ', endBlanks).Close(0);
 }
 
-void BuildDeadPlayerRow(OutputStyle style, int row, LineText& line) {
-  RowBuilder(style, line)
+void BuildDeadPlayerRow(int row, BoardRow& line) {
+  RowBuilder(line)
       .Open(row)
       .LeftEdge(11)
       .Add(Colour::GreyOnBlue)
@@ -104,16 +142,16 @@ void BuildDeadPlayerRow(OutputStyle style, int row, LineText& line) {
       .Close(11);
 }
 
-void BuildLeadersRow(OutputStyle style, int row, const PlayerRecord& race,
-                     const std::int32_t (&totals)[4], LineText& line) {
+void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& totals, BoardRow& line) {
   const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips, race.freighters};
   const long widths[4] = {6, 10, 14, 13};
-  RowBuilder builder(style, line);
+  RowBuilder builder(line);
   builder.Open(row).LeftEdge(1).Add(Colour::BrightMagentaOnBlue);
-  builder.Add(Substring(LineText(race.name), 1, 11));
+  builder.Add(ShownName(race));
   builder.Add(row == 17 ? "  Controls" : "          ");
   for (int i = 0; i < 4; ++i) {
-    builder.Add(Colour::BrightMagentaOnBlue).Add(PercentText(values[i], totals[i], widths[i]));
+    builder.Add(Colour::BrightMagentaOnBlue)
+        .Add(PercentText(values[i], totals.values[i], widths[i]));
     builder.Add(Colour::BrightRedOnBlue).Add('%');
   }
   builder.Add(' ', 6).Close(0);
@@ -121,14 +159,31 @@ void BuildLeadersRow(OutputStyle style, int row, const PlayerRecord& race,
 
 }  // namespace
 
-void BuildHeadingAndRaceRows(OutputStyle style, std::int32_t gameNumber, std::int32_t turnNumber,
+LineText ShownName(const PlayerRecord& race) {
+  LineText name;
+  const LineText field = Substring(LineText(race.name), 1, 11);
+  for (std::size_t i = 0; i < field.Length(); ++i) {
+    const unsigned char c = field[i];
+    // @-codes of WildCat! and Synchronet, pipe codes of Mystic and WWIV,
+    // %-codes of Renegade and ENiGMA; a control byte acts on the terminal.
+    const bool code = c < 32 || c == 127 || c == '@' || c == '|' || c == '%';
+    name.Append(code ? '?' : static_cast<char>(c));
+  }
+  return name;
+}
+
+int ShownRaces(const PlayerTable& table) {
+  return table.playerCount < kPlayerSlots ? table.playerCount : kPlayerSlots;
+}
+
+void BuildHeadingAndRaceRows(std::int32_t gameNumber, std::int32_t turnNumber,
                              const PlayerTable& table, BoardLines& lines) {
   LineText gameText = NumberText(gameNumber);
   LineText turnText = NumberText(turnNumber);
-  LineText gamePad = PadBlanks(47, gameText);
-  LineText turnPad = PadBlanks(5, turnText);
+  lines.gameNumber = gameNumber;
+  lines.turnNumber = turnNumber;
 
-  RowBuilder(style, lines.Row(1))
+  RowBuilder(lines.Row(1))
       .Open(1)
       .Add(' ')
       .Add(cp437::kTopLeft)
@@ -137,74 +192,76 @@ void BuildHeadingAndRaceRows(OutputStyle style, std::int32_t gameNumber, std::in
       .Add(cp437::kTopRight)
       .Add(' ')
       .Add(Colour::ResetColour);
-  RowBuilder(style, lines.Row(2))
+  RowBuilder(lines.Row(2))
       .Open(2)
       .LeftEdge(1)
       .Add(Colour::BrightRedOnBlue)
       .Add("VGA Planets Game ")
       .Add(gameText)
-      .Add(gamePad)
+      .Add(PadBlanks(47, gameText))
       .Add("Turn ")
       .Add(turnText)
-      .Add(turnPad)
+      .Add(PadBlanks(5, turnText))
       .Close(0);
-  RowBuilder(style, lines.Row(3))
+  RowBuilder(lines.Row(3))
       .Open(3)
       .LeftEdge(1)
       .Add(Colour::YellowOnBlue)
       .Add("Race         Score    Planets    StarBases    Capital Ships   Freighters  ")
       .Close(0);
 
-  int races = table.playerCount < kPlayerSlots ? table.playerCount : kPlayerSlots;
+  const int races = ShownRaces(table);
   for (int row = 4; row <= races + 3; ++row) {
-    BuildRaceRow(style, row, table.players[row - 4], lines.Row(row));
+    BuildRaceRow(row, table.players[row - 4], lines.Row(row));
   }
-  for (int row = races + 4; row <= 14; ++row) BuildDeadPlayerRow(style, row, lines.Row(row));
+  for (int row = races + 4; row <= 14; ++row) BuildDeadPlayerRow(row, lines.Row(row));
+}
+
+std::int64_t Percentage(std::int32_t value, std::int32_t total) {
+  // A zero total, which only negative counts or broken logs give, shows 0
+  // rather than stopping the run.
+  if (value == 0 || total == 0) return 0;
+  std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  std::int64_t whole = total < 0 ? -static_cast<std::int64_t>(total) : total;
+  std::int64_t rounded = (magnitude * 200 + whole) / (2 * whole);  // half rounds up
+  return (value < 0) != (total < 0) ? -rounded : rounded;
 }
 
 Text<255> PercentText(std::int32_t value, std::int32_t total, long width) {
-  std::int64_t rounded = 0;
-  bool negative = false;
-  // A zero total, which only negative counts or broken logs give, shows 0
-  // rather than stopping the run.
-  if (value != 0 && total != 0) {
-    std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
-    std::int64_t whole = total < 0 ? -static_cast<std::int64_t>(total) : total;
-    rounded = (magnitude * 200 + whole) / (2 * whole);  // half rounds up
-    negative = (value < 0) != (total < 0);
-  }
-  LineText text;
-  if (negative) text.Append('-');
-  text.Append(NumberText(rounded));
+  LineText text = NumberText(Percentage(value, total));
   LineText padded = PadBlanks(width, text);
   padded.Append(text);
   return ZeroToO(padded);
 }
 
-void BuildTotalsAndLeaders(OutputStyle style, const PlayerTable& table, BoardLines& lines) {
-  int races = table.playerCount < kPlayerSlots ? table.playerCount : kPlayerSlots;
-  // Sums wrap like the host's own counters rather than overflow.
+BoardTotals TotalsOf(const PlayerTable& table) {
   std::uint32_t sums[4] = {0, 0, 0, 0};
-  for (int i = 0; i < races; ++i) {
+  for (int i = 0; i < ShownRaces(table); ++i) {
     const PlayerRecord& race = table.players[i];
     sums[0] += static_cast<std::uint32_t>(race.planets);
     sums[1] += static_cast<std::uint32_t>(race.starbases);
     sums[2] += static_cast<std::uint32_t>(race.capitalShips);
     sums[3] += static_cast<std::uint32_t>(race.freighters);
   }
-  std::int32_t totals[4];
-  for (int i = 0; i < 4; ++i) totals[i] = static_cast<std::int32_t>(sums[i]);
+  BoardTotals totals;
+  for (int i = 0; i < 4; ++i) totals.values[i] = static_cast<std::int32_t>(sums[i]);
+  return totals;
+}
+
+void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines) {
+  const int races = ShownRaces(table);
+  const BoardTotals totals = TotalsOf(table);
 
   const long totalWidths[4] = {22, 11, 15, 14};
-  RowBuilder totalsRow(style, lines.Row(15));
+  RowBuilder totalsRow(lines.Row(15));
   totalsRow.Open(15).LeftEdge(0).Add(Colour::BrightMagentaOnBlue).Add(" Total");
   for (int i = 0; i < 4; ++i) {
-    LineText text = ZeroToO(NumberText(totals[i]));
+    LineText text = ZeroToO(NumberText(totals.values[i]));
     totalsRow.Add(PadBlanks(totalWidths[i], text)).Add(text);
   }
   totalsRow.Close(7);
 
-  RowBuilder title(style, lines.Row(16));
+  RowBuilder title(lines.Row(16));
   title.Open(16).LeftEdge(1).Add(Colour::GreenOnBlue);
   if (races > 3) {
     title.Add(cp437::kHorizontal, 29).Add("[Top 3 Players]").Add(cp437::kHorizontal, 29);
@@ -216,10 +273,10 @@ void BuildTotalsAndLeaders(OutputStyle style, const PlayerTable& table, BoardLin
   // A one-race board shows that race on row 17 as well.
   int leaderCount = races < 3 ? races : 3;
   for (int i = 1; i <= leaderCount; ++i) {
-    BuildLeadersRow(style, 16 + i, table.players[i - 1], totals, lines.Row(16 + i));
+    BuildLeadersRow(16 + i, table.players[i - 1], totals, lines.Row(16 + i));
   }
   for (int row = 17 + leaderCount; row <= 19; ++row) {
-    RowBuilder(style, lines.Row(row))
+    RowBuilder(lines.Row(row))
         .Open(row)
         .LeftEdge(11)
         .Add(Colour::BrightMagentaOnBlue)
@@ -227,8 +284,8 @@ void BuildTotalsAndLeaders(OutputStyle style, const PlayerTable& table, BoardLin
         .Close(11);
   }
 
-  RowBuilder(style, lines.Row(20)).Open(20).LeftEdge(0).Add(' ', 74).Close(1);
-  RowBuilder(style, lines.Row(21))
+  RowBuilder(lines.Row(20)).Open(20).LeftEdge(0).Add(' ', 74).Close(1);
+  RowBuilder(lines.Row(21))
       .Open(21)
       .Add(' ')
       .Add(cp437::kBottomLeft)
@@ -242,7 +299,7 @@ void BuildTotalsAndLeaders(OutputStyle style, const PlayerTable& table, BoardLin
 BoardLines BuildBoardLines(const RunSettings& settings, std::int32_t turnNumber,
                            const PlayerTable& table) {
   BoardLines lines;
-  BuildHeadingAndRaceRows(settings.style, settings.gameNumber, turnNumber, table, lines);
-  BuildTotalsAndLeaders(settings.style, table, lines);
+  BuildHeadingAndRaceRows(settings.gameNumber, turnNumber, table, lines);
+  BuildTotalsAndLeaders(table, lines);
   return lines;
 }

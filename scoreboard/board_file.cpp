@@ -3,38 +3,68 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "scoreboard/board_json.h"
+#include "scoreboard/sauce.h"
 
 PathText BoardFileName(const RunSettings& settings) {
   if (settings.nameGiven) return settings.outputName;
+  static const char* const kNames[] = {
+      "Rankvold.TXT", "Rankvold.TXT", "Rankvold.ANS",  "Rankvold.BBS",  "Rankvold.utf8",
+      "Rankvold.msg", "Rankvold.asc", "Rankvold.html", "Rankvold.json",
+  };
+  const auto style = static_cast<std::size_t>(settings.style);
   PathText name(settings.gameDir);
-  switch (settings.style) {
-    case OutputStyle::kAnsi:
-      name.Append("Rankvold.ANS");
-      break;
-    case OutputStyle::kWildCat:
-      name.Append("Rankvold.BBS");
-      break;
-    default:
-      name.Append("Rankvold.TXT");
-      break;
-  }
+  name.Append(kNames[style < sizeof kNames / sizeof kNames[0] ? style : 0]);
   return name.Cut() ? name : platform::FindIgnoringCase(name);
 }
 
-std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer) {
-  std::size_t size = 0;
-  for (int row = 1; row <= kBoardRows; ++row) {
-    const LineText& text = lines.Row(row);
-    std::memcpy(buffer + size, text.Data(), text.Length());
-    size += text.Length();
-    bool lineEnds =
-        style != OutputStyle::kAnsi || row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
-    if (lineEnds) {
-      buffer[size++] = '\r';
-      buffer[size++] = '\n';
-    }
+namespace {
+
+// The board's bytes on their way to the file or standard output, a few
+// kilobytes at a time.
+class BoardFileSink final : public ByteSink {
+ public:
+  explicit BoardFileSink(BoardFile& board) : board_(board) {}
+  int Flush() {
+    int error = used_ == 0 ? 0 : Send(buffer_, used_);
+    used_ = 0;
+    return error;
   }
-  return size;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    while (length > 0) {
+      if (used_ == sizeof buffer_) {
+        int error = Flush();
+        if (error != 0) return error;
+      }
+      std::size_t part = sizeof buffer_ - used_ < length ? sizeof buffer_ - used_ : length;
+      std::memcpy(buffer_ + used_, data, part);
+      used_ += part;
+      data += part;
+      length -= part;
+    }
+    return 0;
+  }
+  int Send(const char* data, std::size_t length) {
+    return board_.toStandardOutput ? platform::WriteStandardOutput(data, length)
+                                   : board_.file.Write(data, length);
+  }
+
+  BoardFile& board_;
+  char buffer_[8192];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
+                    const platform::LocalTime& today, ByteSink& sink) {
+  if (settings.style == OutputStyle::kJson) return WriteBoardJson(lines, table, sink);
+  EncodeBoard(settings.style, lines, sink);
+  if (settings.sauce && TakesSauce(settings.style)) {
+    PutSauce(settings.style, lines, today, sink.Count(), sink);
+  }
 }
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
@@ -56,21 +86,23 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
   return Outcome::Ok();
 }
 
-Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board) {
-  char bytes[kBoardBytesMax];
-  std::size_t size = BoardFileBytes(style, lines, bytes);
-  if (board.toStandardOutput) {
-    return Outcome::FromError(platform::WriteStandardOutput(bytes, size), "standard output");
-  }
-  int error = board.file.Write(bytes, size);
+Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
+                       const PlayerTable& table, const platform::LocalTime& today,
+                       BoardFile& board) {
+  BoardFileSink sink(board);
+  BoardFileBytes(settings, lines, table, today, sink);
+  int error = sink.Error();
+  if (error == 0) error = sink.Flush();
+  if (board.toStandardOutput) return Outcome::FromError(error, "standard output");
   if (error == 0) error = board.file.Commit();
   return Outcome::FromError(error, board.name);
 }
 
-Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table) {
+Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table,
+                   const platform::LocalTime& today) {
   BoardFile board;
   Outcome outcome = CreateBoardFile(settings, board);
   if (!outcome.IsOk()) return outcome;
   BoardLines lines = BuildBoardLines(settings, turnNumber, table);
-  return WriteBoardFile(settings.style, lines, board);
+  return WriteBoardFile(settings, lines, table, today, board);
 }

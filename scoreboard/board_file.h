@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "common/run_error.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
 #include "scoreboard/settings.h"
 
 constexpr const char* kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
@@ -23,17 +25,22 @@ struct BoardFile {
   platform::ReplacementFile file;
 };
 
-// gameDir + "Rankvold.TXT"/".ANS"/".BBS" (an existing entry of that name
-// in another letter case counts), or outputName when one was given.
+// gameDir + "Rankvold.TXT", ".ANS", ".BBS", ".utf8", ".msg", ".asc",
+// ".html" or ".json" by the style (an existing entry of that name in
+// another letter case counts), or outputName when one was given.
 PathText BoardFileName(const RunSettings& settings);
 
-// The board's bytes: rows with CR LF, five lines in Ansi style. Returns the
-// byte count. `buffer` must hold kBoardBytesMax bytes.
-constexpr std::size_t kBoardBytesMax = kBoardRows * (LineText::kCapacity + 2);
-std::size_t BoardFileBytes(OutputStyle style, const BoardLines& lines, char* buffer);
+// The board file's bytes in the settings' style, as they are made: the
+// encoded rows, the JSON data of the table, and a SAUCE record dated
+// `today` when one was asked for.
+void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
+                    const platform::LocalTime& today, ByteSink& sink);
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board);
-Outcome WriteBoardFile(OutputStyle style, const BoardLines& lines, BoardFile& board);
+Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
+                       const PlayerTable& table, const platform::LocalTime& today,
+                       BoardFile& board);
 
 // Creates the board file, builds the 21 rows, writes them.
-Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table);
+Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table,
+                   const platform::LocalTime& today);

@@ -2,9 +2,11 @@
 #include "common/standard_options.h"
 #include "common/version.h"
 #include "platform/arguments.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/host_logs.h"
+#include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
 
 namespace {
@@ -28,7 +30,7 @@ int WriteHelp() {
   const char* const banner[] = {kHelpBanner1, kHelpBanner2, ""};
   int error = platform::WriteOutputLines(banner, 3);
   if (error == 0) error = platform::WriteOutputLines(kHelpLines, 18);
-  if (error == 0) error = platform::WriteOutputLines(kHelpOptionLines, 3);
+  if (error == 0) error = platform::WriteOutputLines(kHelpOptionLines, kHelpOptionLineCount);
   return error;
 }
 
@@ -58,12 +60,20 @@ int main(int argc, char** argv) {
   platform::WriteConsoleLine("Processing.. Please wait..");
   if (argc <= 1) return ShowHelp();
   RunSettings settings = ParseCommandLine(argc - 1, argv + 1);
-  if (settings.style == OutputStyle::kNone) return 0;
+  if (settings.style == OutputStyle::kNone) {
+    // A misspelt style would otherwise leave an old board in place unseen.
+    platform::WriteConsoleLine(kNoStyleGiven);
+    return 0;
+  }
+  // The clock is read only for the record that is dated: reading the time
+  // zone costs the C library a heap allocation.
+  platform::LocalTime today;
+  if (settings.sauce && TakesSauce(settings.style)) today = platform::LocalNow();
 
   std::int32_t turnNumber = 0;
   PlayerTable table;
   Outcome outcome = ReadTurnNumber(settings.gameDir, turnNumber);
   if (outcome.IsOk()) outcome = ReadScoreLog(settings.gameDir, table);
-  if (outcome.IsOk()) outcome = BuildBoard(settings, turnNumber, table);
+  if (outcome.IsOk()) outcome = BuildBoard(settings, turnNumber, table, today);
   return platform::EndRun(outcome);
 }

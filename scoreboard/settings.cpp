@@ -25,7 +25,14 @@ const char* const kHelpLines[18] = {
     "",
 };
 
-const char* const kHelpOptionLines[3] = {
+const char* const kHelpOptionLines[kHelpOptionLineCount] = {
+    "  [ ] /Utf8 : Generates the ANSI ScoreBoard in UTF-8 (Rankvold.utf8).",
+    "  [ ] /Sync : Generates a Synchronet Ctrl-A ScoreBoard (Rankvold.msg).",
+    "  [ ] /Pipe : Generates a Mystic/WWIV pipe-code ScoreBoard (Rankvold.asc).",
+    "  [ ] /Html : Generates a web page of the ScoreBoard (Rankvold.html).",
+    "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).",
+    "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.",
+    "",
     "  --help : Shows this screen.  --version : Shows the version.",
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/",
     "  The manual: man rankvold; the files it reads: man 5 rankvold.",
@@ -63,12 +70,21 @@ PathText OptionValue(const char* argument) {
 }  // namespace
 
 RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
+  static const struct {
+    const char* option;
+    OutputStyle style;
+  } kStyleOptions[] = {
+      {"/TEXT", OutputStyle::kText}, {"/ANSI", OutputStyle::kAnsi}, {"/CAT", OutputStyle::kWildCat},
+      {"/UTF8", OutputStyle::kUtf8}, {"/SYNC", OutputStyle::kSync}, {"/PIPE", OutputStyle::kPipe},
+      {"/HTML", OutputStyle::kHtml}, {"/JSON", OutputStyle::kJson},
+  };
   RunSettings settings;
   for (int i = 0; i < argumentCount; ++i) {
     ArgumentText upper = UpperCase(ArgumentText(arguments[i]));
-    if (upper == "/TEXT") settings.style = OutputStyle::kText;
-    if (upper == "/ANSI") settings.style = OutputStyle::kAnsi;
-    if (upper == "/CAT") settings.style = OutputStyle::kWildCat;
+    for (const auto& styleOption : kStyleOptions) {
+      if (upper == styleOption.option) settings.style = styleOption.style;
+    }
+    if (upper == "/SAUCE") settings.sauce = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
     if (Holds(upper, "/NAME=")) {

@@ -5,11 +5,24 @@
 
 #include "common/text.h"
 
-enum class OutputStyle : std::uint8_t { kNone = 0, kText = 1, kAnsi = 2, kWildCat = 3 };
+// The three original styles, then the encodings of the same board for
+// today's board programs and the web, and the board's data.
+enum class OutputStyle : std::uint8_t {
+  kNone = 0,
+  kText = 1,
+  kAnsi = 2,
+  kWildCat = 3,
+  kUtf8 = 4,  // the Ansi board in UTF-8
+  kSync = 5,  // Synchronet Ctrl-A codes
+  kPipe = 6,  // Mystic and WWIV pipe codes
+  kHtml = 7,  // a web page
+  kJson = 8,  // the race table and totals as data
+};
 
 struct RunSettings {
   OutputStyle style = OutputStyle::kNone;
-  PathText gameDir;  // a plain prefix: "GAME1/" names files in GAME1
+  bool sauce = false;  // a SAUCE record after a Text or Ansi board
+  PathText gameDir;    // a plain prefix: "GAME1/" names files in GAME1
   std::int32_t gameNumber = 1;
   PathText outputName;  // Cut() when the value was longer than a path
   bool nameGiven = false;
@@ -19,10 +32,15 @@ struct RunSettings {
 // names match in any letter case; paths keep the case they were typed in.
 RunSettings ParseCommandLine(int argumentCount, const char* const* arguments);
 
+// After "Processing.. Please wait.." on a run whose arguments chose no style.
+constexpr const char* kNoStyleGiven = "No board style was given, so no board was written.";
+
 // The help screen below its two banner lines: rows 5 to 22.
 constexpr const char* kHelpBanner1 = "VGA Planets Score Board Generator. Version I.I";
 constexpr const char* kHelpBanner2 = "For use with Halvorsk's Game of Economic Conquest.";
 extern const char* const kHelpLines[18];
-// What "--help" shows below the help screen: the options every Unix tool
-// has, the Linux form of a path and where the manual is.
-extern const char* const kHelpOptionLines[3];
+// What "--help" shows below the help screen: the styles and options the
+// DOS program did not have, the options every Unix tool has, the Linux
+// form of a path and where the manual is.
+constexpr int kHelpOptionLineCount = 10;
+extern const char* const kHelpOptionLines[kHelpOptionLineCount];

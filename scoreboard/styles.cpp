@@ -26,6 +26,13 @@ const char* Colours(OutputStyle style, Colour slot) {
   return kColours[static_cast<int>(slot)][StyleIndex(style)];
 }
 
+int ColourAttribute(Colour slot) {
+  // The WildCat! column above, as numbers.
+  static const int kAttributes[11] = {0x07, 0x10, 0x19, 0x1C, 0x1E, 0x12,
+                                      0x14, 0x17, 0x1D, 0x1B, 0x1A};
+  return kAttributes[static_cast<int>(slot)];
+}
+
 const char* RankNames(int index) {
   static const char* const kRankNames[11] = {
       " 1st Ranked", " 2nd Ranked", " 3rd Ranked", " 4th Ranked", " 5th Ranked", " 6th Ranked",
@@ -47,21 +54,6 @@ Text<255> PadBlanks(long width, const Text<255>& text) {
   long count = width - static_cast<long>(text.Length());
   if (count > 0) pad.AppendRepeated(' ', static_cast<std::size_t>(count));
   return pad;
-}
-
-Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char from, char to) {
-  Text<255> result;
-  std::size_t kept = 0;
-  if (keep > 0) {
-    result = Substring(text, 1, keep);
-    kept = result.Length();
-    result.Append(Colours(style, Colour::BrightBlueOnBlue));
-  }
-  for (std::size_t i = kept; i < text.Length(); ++i) {
-    char c = static_cast<char>(text[i]);
-    result.Append(c == from ? to : c);
-  }
-  return result;
 }
 
 Text<255> ZeroToO(const Text<255>& text) {

@@ -1,6 +1,7 @@
-// The three board styles and the text transforms the rows are built with.
-// Every difference between the styles lives in these tables and in
-// CursorCode; in Text style all of them are empty.
+// The colour slots of the board and the codes of the three original styles.
+// The board's rows name slots (board.h); the encoders (board_encoding.h)
+// spell them: Text with nothing, Ansi and WildCat with the tables here,
+// the other styles from each slot's PC text attribute.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ constexpr char kBottomRight = static_cast<char>(217);
 constexpr char kBullet = static_cast<char>(249);
 }  // namespace cp437
 
-enum class Colour {
+enum class Colour : std::uint8_t {
   ResetColour,
   BlackOnBlue,
   BrightBlueOnBlue,
@@ -33,13 +34,20 @@ enum class Colour {
   BrightGreenOnBlue,
 };
 
+// The codes of Text, Ansi and WildCat: empty in Text style; any other
+// style reads as Text here.
 const char* ClearCodes(OutputStyle style);
 const char* Colours(OutputStyle style, Colour slot);
+Text<10> CursorCode(OutputStyle style, int row);
+
+// The slot as a PC text attribute: background 0 to 7 in the high nibble,
+// foreground 0 to 15 in the low one (0 black, 1 blue, ... 7 light grey,
+// 8 to 15 their bright forms). ResetColour is the DOS normal, grey on black.
+int ColourAttribute(Colour slot);
+
 // Index 1 to 11.
 const char* RankNames(int index);
 
-Text<10> CursorCode(OutputStyle style, int row);
 Text<255> PadBlanks(long width, const Text<255>& text);
-Text<255> ReplaceChar(OutputStyle style, long keep, const Text<255>& text, char from, char to);
 // Every digit zero becomes the letter O; no colour code is added.
 Text<255> ZeroToO(const Text<255>& text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -33,18 +34,45 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 TEST(Boards, ByteForByteAsExpected) {
   struct Case {
-    const char* logSet;
+    std::string logSet;
     std::vector<std::string> arguments;
-    const char* board;     // in the game directory
-    const char* expected;  // in tests/data/boards/expected
-  } cases[] = {
+    std::string board;     // in the game directory
+    std::string expected;  // in tests/data/boards/expected
+  };
+  std::vector<Case> cases = {
       {"eleven", {"/ANSI", "/GDIR=game1/", "/GNUM=10"}, "Rankvold.ANS", "eleven.ans"},
       {"three", {"/CAT", "/GNUM=2", "/GDIR=game1/"}, "Rankvold.BBS", "three.bbs"},
       {"four", {"/TEXT", "/GDIR=game1/"}, "Rankvold.TXT", "four.txt"},
       {"four", {"/ANSI", "/GDIR=game1/"}, "Rankvold.ANS", "four.ans"},
       {"four", {"/GDIR=game1/", "/cat"}, "Rankvold.BBS", "four.bbs"},
       {"one", {"/Ansi", "/GDIR=game1/", "/GNUM=999"}, "Rankvold.ANS", "one.ans"},
+      // Names that hold board-program codes; scores as wide as the log has.
+      {"names", {"/TEXT", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.TXT", "names.txt"},
+      {"names", {"/ANSI", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.ANS", "names.ans"},
+      {"names", {"/CAT", "/GDIR=game1/", "/GNUM=3"}, "Rankvold.BBS", "names.bbs"},
+      {"big", {"/TEXT", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.TXT", "big.txt"},
+      {"big", {"/ANSI", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.ANS", "big.ans"},
+      {"one", {"/json", "/GDIR=game1/", "/GNUM=999"}, "Rankvold.json", "one.json"},
   };
+  // The styles for today's board programs and the web, on every system the
+  // same bytes.
+  const struct {
+    const char* logSet;
+    const char* gameNumber;
+  } games[] = {{"four", "/GNUM=1"}, {"names", "/GNUM=3"}, {"big", "/GNUM=4"}};
+  const struct {
+    const char* option;
+    const char* extension;
+  } styles[] = {
+      {"/Utf8", "utf8"}, {"/SYNC", "msg"}, {"/pipe", "asc"}, {"/Html", "html"}, {"/JSON", "json"}};
+  for (const auto& g : games) {
+    for (const auto& style : styles) {
+      cases.push_back({g.logSet,
+                       {style.option, "/GDIR=game1/", g.gameNumber},
+                       std::string("Rankvold.") + style.extension,
+                       std::string(g.logSet) + "." + style.extension});
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     Game game(c.logSet);
@@ -52,10 +80,10 @@ TEST(Boards, ByteForByteAsExpected) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
-    EXPECT_EQ(ReadFile(game / (std::string("game1/") + c.board)), Expected(c.expected));
+    EXPECT_EQ(ReadFile(game / ("game1/" + c.board)), Expected(c.expected));
     // Nothing else is left behind, no temporary file in particular.
     std::vector<std::string> files = {"game1", "game1/Error.Log", "game1/Score.Log",
-                                      std::string("game1/") + c.board};
+                                      "game1/" + c.board};
     std::sort(files.begin(), files.end());
     EXPECT_EQ(ListTree(game.path()), files);
   }
@@ -74,6 +102,12 @@ TEST(Boards, TextBoardIs21LinesOf79CharactersAndCrLf) {
 }
 
 TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
+  // Rows 1 to 21 each on a line, the first after `clear`.
+  auto rowByRowWithout = [](const std::string& clear, const std::string& start) {
+    std::vector<std::string> lines(21, start);
+    lines[0] = clear + start;
+    return lines;
+  };
   const std::vector<std::string> rowByRow = {
       "\x1b[1;1H@CLS@", "\x1b[2;1H",  "\x1b[3;1H",  "\x1b[4;1H",  "\x1b[5;1H",  "\x1b[6;1H",
       "\x1b[7;1H",      "\x1b[8;1H",  "\x1b[9;1H",  "\x1b[10;1H", "\x1b[11;1H", "\x1b[12;1H",
@@ -89,6 +123,15 @@ TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
        {"\x1b[1;1H\x1b[2J", "\x1b[4;1H", "\x1b[7;1H", "\x1b[15;1H", "\x1b[18;1H"}},
       {"/CAT", "Rankvold.BBS", rowByRow},
       {"/TEXT", "Rankvold.TXT", std::vector<std::string>(21, " ")},
+      {"/UTF8",
+       "Rankvold.utf8",
+       {"\x1b[1;1H\x1b[2J", "\x1b[4;1H", "\x1b[7;1H", "\x1b[15;1H", "\x1b[18;1H"}},
+      // No cursor codes: each row is a line of its own.
+      {"/SYNC", "Rankvold.msg",
+       rowByRowWithout("\x01L",
+                       "\x01N\x01K\x01"
+                       "4 ")},
+      {"/PIPE", "Rankvold.asc", rowByRowWithout("|CL", "|00|17 ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -96,6 +139,9 @@ TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
     ASSERT_EQ(game.Run({c.option, "/GDIR=game1/"}).exitCode, 0);
     std::string board = ReadFile(game / (std::string("game1/") + c.board));
     EXPECT_EQ(board.find('\x1a'), std::string::npos);
+    if (std::string(c.option) == "/SYNC" || std::string(c.option) == "/PIPE") {
+      EXPECT_EQ(board.find('\x1b'), std::string::npos) << "an ANSI sequence";
+    }
     ASSERT_GE(board.size(), 2u);
     EXPECT_EQ(board.substr(board.size() - 2), "\r\n");
     std::vector<std::string> lines = Lines(board);
@@ -107,6 +153,107 @@ TEST(Boards, LineLayoutFiveLinesInAnsiTwentyOneOtherwiseNoEndOfFileMark) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].rfind(c.lineStarts[i], 0), 0u) << "line " << i + 1;
     }
+  }
+}
+
+// Names that spell @CLS@, a pipe code and a WildCat! colour are shown
+// with "?" in every style: no board program finds a code of theirs.
+TEST(Boards, NoCodeOfARaceNameSurvivesInAnyStyle) {
+  const struct {
+    const char* option;
+    const char* board;
+    int clears;  // the board's own @CLS@
+  } cases[] = {
+      {"/TEXT", "Rankvold.TXT", 0},  {"/ANSI", "Rankvold.ANS", 0},  {"/CAT", "Rankvold.BBS", 1},
+      {"/UTF8", "Rankvold.utf8", 0}, {"/SYNC", "Rankvold.msg", 0},  {"/PIPE", "Rankvold.asc", 0},
+      {"/HTML", "Rankvold.html", 0}, {"/JSON", "Rankvold.json", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Game game("names");
+    ASSERT_EQ(game.Run({c.option, "/GDIR=game1/"}).exitCode, 0);
+    const std::string board = ReadFile(game / (std::string("game1/") + c.board));
+    std::size_t clears = 0;
+    for (std::size_t at = board.find("@CLS@"); at != std::string::npos;
+         at = board.find("@CLS@", at + 1)) {
+      ++clears;
+    }
+    EXPECT_EQ(clears, static_cast<std::size_t>(c.clears));
+    for (const char* code : {"|04", "@X1F", "%P", "Pipes|", "\x1b[2J\x07"}) {
+      EXPECT_EQ(board.find(code), std::string::npos) << code;
+    }
+    EXPECT_NE(board.find("?CLS?"), std::string::npos);
+    EXPECT_NE(board.find("?X1F?Pipes?"), std::string::npos);
+  }
+}
+
+// --- The SAUCE record ----------------------------------------------------------
+
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y%m%d", std::localtime(&now));
+  return date;
+}
+
+unsigned LittleEndian(const std::string& bytes, std::size_t at, int count) {
+  unsigned value = 0;
+  for (int i = count - 1; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+TEST(Sauce, RecordAfterTheTextAndAnsiBoardsReadsBackFieldByField) {
+  const struct {
+    const char* option;
+    const char* board;
+    const char* expected;  // the board without the record
+    unsigned fileType;
+  } cases[] = {
+      {"/ANSI", "Rankvold.ANS", "four.ans", 1},
+      {"/TEXT", "Rankvold.TXT", "four.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Game game("four");
+    const std::string before = Today();
+    ASSERT_EQ(game.Run({"/Sauce", c.option, "/GDIR=game1/"}).exitCode, 0);
+    const std::string after = Today();
+    const std::string file = ReadFile(game / (std::string("game1/") + c.board));
+    const std::string board = Expected(c.expected);
+    ASSERT_EQ(file.size(), board.size() + 1 + 128);
+    EXPECT_EQ(file.substr(0, board.size()), board);
+    EXPECT_EQ(file[board.size()], '\x1a');
+    const std::string record = file.substr(board.size() + 1);
+    EXPECT_EQ(record.substr(0, 5), "SAUCE");
+    EXPECT_EQ(record.substr(5, 2), "00");
+    EXPECT_EQ(record.substr(7, 35), "VGA Planets Game 1 Turn 45         ");
+    EXPECT_EQ(record.substr(42, 40), std::string(40, ' '));  // author, group
+    const std::string date = record.substr(82, 8);
+    EXPECT_TRUE(date == before || date == after) << date;
+    EXPECT_EQ(LittleEndian(record, 90, 4), board.size());
+    EXPECT_EQ(record[94], 1);  // character data
+    EXPECT_EQ(static_cast<unsigned>(record[95]), c.fileType);
+    EXPECT_EQ(LittleEndian(record, 96, 2), 80u);  // width
+    EXPECT_EQ(LittleEndian(record, 98, 2), 21u);  // lines
+    EXPECT_EQ(LittleEndian(record, 100, 4), 0u);
+    EXPECT_EQ(record[104], 0);  // comment lines
+    EXPECT_EQ(record[105], 0);  // flags
+    EXPECT_EQ(record.substr(106), std::string("IBM VGA") + std::string(15, '\0'));
+  }
+}
+
+TEST(Sauce, OtherStylesIgnoreIt) {
+  const struct {
+    const char* option;
+    const char* extension;
+  } cases[] = {{"/UTF8", "utf8"}, {"/SYNC", "msg"},  {"/PIPE", "asc"},
+               {"/HTML", "html"}, {"/JSON", "json"}, {"/CAT", "bbs"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Game game("four");
+    ASSERT_EQ(game.Run({c.option, "/SAUCE", "/GDIR=game1/", "/NAME=board"}).exitCode, 0);
+    EXPECT_EQ(ReadFile(game / "board"), Expected(std::string("four.") + c.extension));
   }
 }
 
@@ -130,6 +277,8 @@ TEST(BoardFileName, DefaultNameInGameDirectoryOrNameAloneOrStandardOutput) {
        "four.txt"},
       {"game1", {"/CAT", "/GDIR=game1/", "/NAME="}, "", "four.bbs"},
       {"", {"/NAME=", "/ANSI"}, "", "four.ans"},
+      {"game1", {"/HTML", "/GDIR=game1/", "/NAME="}, "", "four.html"},
+      {"game1", {"/JSON", "/GDIR=game1/", "/NAME=boards/game1.js"}, "boards/game1.js", "four.json"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());

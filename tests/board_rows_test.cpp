@@ -10,6 +10,7 @@
 
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
+#include "tests/support/board_bytes.h"
 #include "tests/support/expected_boards.h"
 
 namespace {
@@ -22,10 +23,6 @@ std::string Repeat(const std::string& piece, int count) {
   std::string result;
   for (int i = 0; i < count; ++i) result += piece;
   return result;
-}
-
-std::string Row(const BoardLines& lines, int row) {
-  return std::string(lines.Row(row).Data(), lines.Row(row).Length());
 }
 
 PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets,
@@ -41,28 +38,26 @@ PlayerRecord Race(const char* name, std::int32_t score, std::int32_t planets,
 }
 
 // The Alpha race of the worked examples, on rows 4 and 5.
-BoardLines AlphaBoard(OutputStyle style) {
+BoardLines AlphaBoard() {
   PlayerTable table;
   table.playerCount = 2;
   table.players[0] = Race("Alpha      ", 10450, 20, 5, 103, 40);
   table.players[1] = Race("Alpha      ", 10450, 20, 5, 103, 40);
-  RunSettings settings;
-  settings.style = style;
-  return BuildBoardLines(settings, 1, table);
+  return BuildBoardLines(RunSettings(), 1, table);
 }
 
 TEST(WorkedExamples, TopBorderInWildCatStyleIs111Characters) {
   std::string expected = kEsc + "[1;1H" + "@CLS@@NOPAUSE@" + "@10@" + " \xda" + Repeat("\xc4", 75) +
                          "@19@" + "\xbf " + "@07@";
   EXPECT_EQ(expected.size(), 111u);
-  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kWildCat), 1), expected);
+  EXPECT_EQ(RowBytes(OutputStyle::kWildCat, AlphaBoard(), 1), expected);
 }
 
 TEST(WorkedExamples, TopBorderInAnsiStyleIs113Characters) {
   std::string expected = kEsc + "[1;1H" + kEsc + "[2J" + kEsc + "[0;30;44m" + " \xda" +
                          Repeat("\xc4", 75) + kEsc + "[1;34;44m" + "\xbf " + kEsc + "[0m";
   EXPECT_EQ(expected.size(), 113u);
-  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kAnsi), 1), expected);
+  EXPECT_EQ(RowBytes(OutputStyle::kAnsi, AlphaBoard(), 1), expected);
 }
 
 TEST(WorkedExamples, AlphaRaceRowInTextStyle) {
@@ -71,7 +66,7 @@ TEST(WorkedExamples, AlphaRaceRowInTextStyle) {
                          std::string(12, ' ') + "1O3" + std::string(12, ' ') + "4O" +
                          std::string(7, ' ') + kVertical + " ";
   EXPECT_EQ(expected.size(), 79u);
-  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kText), 4), expected);
+  EXPECT_EQ(RowBytes(OutputStyle::kText, AlphaBoard(), 4), expected);
 }
 
 TEST(WorkedExamples, AlphaRaceOnBulletRowInAnsiStyleIs229Characters) {
@@ -86,7 +81,7 @@ TEST(WorkedExamples, AlphaRaceOnBulletRowInAnsiStyleIs229Characters) {
                          blue + Repeat(kBullet, 12) + cyan + "4O" +     // freighters
                          std::string(7, ' ') + blue + kVertical + " " + kEsc + "[0m";
   EXPECT_EQ(expected.size(), 229u);
-  EXPECT_EQ(Row(AlphaBoard(OutputStyle::kAnsi), 5), expected);
+  EXPECT_EQ(RowBytes(OutputStyle::kAnsi, AlphaBoard(), 5), expected);
 }
 
 // Names shorter and longer than the name field and 32-bit extremes only
@@ -101,9 +96,7 @@ TEST(WholeBoard, ShortAndLongNamesAnd32BitNumbersInAnsiStyle) {
   settings.style = OutputStyle::kAnsi;
   settings.gameNumber = -3;
   BoardLines lines = BuildBoardLines(settings, -1000, table);
-  char bytes[kBoardBytesMax];
-  std::size_t size = BoardFileBytes(settings.style, lines, bytes);
-  EXPECT_EQ(std::string(bytes, size), Expected("short-names.ans"));
+  EXPECT_EQ(BoardBytes(OutputStyle::kAnsi, lines), Expected("short-names.ans"));
 }
 
 // When every number fits its field, each Text row shows exactly columns 1
@@ -122,13 +115,35 @@ TEST(TextStyle, EveryRowIs79CharactersForEveryRaceCount) {
     settings.gameNumber = 999;
     BoardLines lines = BuildBoardLines(settings, 9999, table);
     for (int row = 1; row <= kBoardRows; ++row) {
-      std::string text = Row(lines, row);
+      std::string text = RowBytes(OutputStyle::kText, lines, row);
       ASSERT_EQ(text.size(), 79u) << races << " races, row " << row << ": '" << text << "'";
       EXPECT_EQ(text[0], ' ');
       EXPECT_EQ(text[78], ' ');
       const char right = row == 1 ? '\xbf' : row == 21 ? '\xd9' : '\xb3';
       EXPECT_EQ(text[77], right) << races << " races, row " << row;
     }
+  }
+}
+
+// The record dated as the clock would give it, the rest as the fixture's
+// boards are.
+TEST(Sauce, DatedRecordAfterTheBoardAsExpected) {
+  std::int32_t turn = 0;
+  PlayerTable table;
+  ASSERT_TRUE(ReadTurnNumber(PathText((kData + "/logs/four/").c_str()), turn).IsOk());
+  ASSERT_TRUE(ReadScoreLog(PathText((kData + "/logs/four/").c_str()), table).IsOk());
+  platform::LocalTime date;
+  date.year = 2026;
+  date.month = 12;
+  date.day = 22;
+  for (OutputStyle style : {OutputStyle::kAnsi, OutputStyle::kText}) {
+    RunSettings settings;
+    settings.style = style;
+    settings.sauce = true;
+    StringSink sink;
+    BoardFileBytes(settings, BuildBoardLines(settings, turn, table), table, date, sink);
+    EXPECT_EQ(sink.bytes,
+              Expected(style == OutputStyle::kAnsi ? "four-sauce.ans" : "four-sauce.txt"));
   }
 }
 
@@ -139,8 +154,9 @@ TEST(TextStyle, TurnTextOfSixCharactersWidensRowTwoTo80) {
   RunSettings settings;
   settings.style = OutputStyle::kText;
   BoardLines lines = BuildBoardLines(settings, -32768, table);
-  EXPECT_EQ(Row(lines, 2), " " + kVertical + " VGA Planets Game 1" + std::string(46, ' ') +
-                               "Turn -32768" + kVertical + " ");
+  EXPECT_EQ(RowBytes(OutputStyle::kText, lines, 2), " " + kVertical + " VGA Planets Game 1" +
+                                                        std::string(46, ' ') + "Turn -32768" +
+                                                        kVertical + " ");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/number.h"
 #include "scoreboard/board.h"
 #include "scoreboard/styles.h"
+#include "tests/support/board_bytes.h"
 #include "tests/support/test_text.h"
 
 namespace {
@@ -73,35 +74,6 @@ TEST(PadBlanks, BlanksUpToTheWidthNeverNegative) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Str(PadBlanks(c.width, c.text)), c.expected) << c.width << " '" << c.text << "'";
-  }
-}
-
-TEST(ReplaceChar, KeepsAPrefixMarksItAndSubstitutesTheRest) {
-  const char bullet = static_cast<char>(249);
-  struct Case {
-    OutputStyle style;
-    long keep;
-    const char* text;
-    char from;
-    char to;
-    std::string expected;
-  } cases[] = {
-      {OutputStyle::kAnsi, 0, "", ' ', bullet, ""},
-      {OutputStyle::kText, 0, "1000", '0', 'O', "1OOO"},
-      {OutputStyle::kAnsi, 0, "a b ", ' ', bullet, "a" + kBullet + "b" + kBullet},
-      {OutputStyle::kAnsi, 0, "    ", ' ', bullet, Bullets(4)},
-      {OutputStyle::kAnsi, 3, "abc", ' ', bullet, "abc" + kBrightBlue},
-      {OutputStyle::kAnsi, 9, "abc", ' ', bullet, "abc" + kBrightBlue},
-      {OutputStyle::kAnsi, 2, "ab  ", ' ', bullet, "ab" + kBrightBlue + Bullets(2)},
-      {OutputStyle::kWildCat, 2, "ab  ", ' ', bullet, "ab@19@" + Bullets(2)},
-      {OutputStyle::kText, 2, "ab  ", ' ', bullet, "ab" + Bullets(2)},
-      // Positions up to the keep count are never substituted.
-      {OutputStyle::kAnsi, 2, "  x ", ' ', bullet, "  " + kBrightBlue + "x" + kBullet},
-      {OutputStyle::kWildCat, 1, "100", '0', 'O', "1@19@OO"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Str(ReplaceChar(c.style, c.keep, c.text, c.from, c.to)), c.expected)
-        << StyleName(c.style) << " keep " << c.keep << " '" << c.text << "'";
   }
 }
 
@@ -177,12 +149,10 @@ TEST(BulletKeepCount, NameFieldOfABulletRow) {
     table.players[0].name = "First      ";
     table.players[1].name = c.name;
     table.players[1].score = 1;
-    RunSettings settings;
-    settings.style = OutputStyle::kAnsi;
-    BoardLines lines = BuildBoardLines(settings, 1, table);
+    BoardLines lines = BuildBoardLines(RunSettings(), 1, table);
     std::string expected = "\x1b[5;1H\x1b[0;30;44m \xb3 \x1b[1;36;44m" + c.field + kBrightBlue +
                            Bullets(6) + "\x1b[1;36;44m1" + kBrightBlue;
-    std::string row = Str(lines.Row(5));
+    std::string row = RowBytes(OutputStyle::kAnsi, lines, 5);
     EXPECT_EQ(row.substr(0, expected.size()), expected) << "'" << c.name << "'";
   }
 }

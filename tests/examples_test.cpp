@@ -20,8 +20,12 @@ const std::string kExamples = EXAMPLES_DIR;
 const std::string kDoorInExamples = "/srv/bbs/doors/hktd";
 
 TEST(SampleBoards, AreWhatRankvoldMakesOfTheSampleGame) {
-  for (const char* style : {"TEXT", "ANSI", "CAT"}) {
-    std::string extension = style[0] == 'T' ? "TXT" : style[0] == 'A' ? "ANS" : "BBS";
+  const struct {
+    const char* style;
+    const char* extension;
+  } cases[] = {{"TEXT", "TXT"}, {"ANSI", "ANS"}, {"CAT", "BBS"},   {"UTF8", "utf8"},
+               {"SYNC", "msg"}, {"PIPE", "asc"}, {"HTML", "html"}, {"JSON", "json"}};
+  for (const auto& [style, extension] : cases) {
     ProgramRun run = RunProgram(
         RANKVOLD_PATH, {std::string("/") + style, "/GDIR=" + kExamples + "/game1/", "/NAME="});
     EXPECT_EQ(run.exitCode, 0) << style;
@@ -47,25 +51,26 @@ std::string ForThisDoor(const std::string& text, const std::string& door) {
 }
 
 // A copy of the sample door, and what it holds after a night's run: the
-// pending games deleted, each game's board in all three styles.
+// pending games deleted, each game's board in the six styles of the night.
 struct SampleDoor {
   SampleDoor() { fs::copy(kExamples + "/door", door, fs::copy_options::recursive); }
 
   void ExpectTheNightRun() const {
-    const std::vector<std::string> expected = {
-        ".dailyhost-journal", ".dailyhost-lock",
-        "CPLAYER.EXE",        "GAME1",
-        "GAME1/Error.Log",    "GAME1/Rankvold.ANS",
-        "GAME1/Rankvold.BBS", "GAME1/Rankvold.TXT",
-        "GAME1/Score.Log",    "GAME2",
-        "GAME2/Error.Log",    "GAME2/Rankvold.ANS",
-        "GAME2/Rankvold.BBS", "GAME2/Rankvold.TXT",
-        "GAME2/Score.Log",    "GAMENAME.CFG",
-        "HOST.EXE",           "KTDDOOR.CFG",
-    };
+    const char* const boards[] = {"Rankvold.ANS",  "Rankvold.BBS",  "Rankvold.TXT",
+                                  "Rankvold.html", "Rankvold.json", "Rankvold.utf8"};
+    std::vector<std::string> expected = {".dailyhost-journal", ".dailyhost-lock", "CPLAYER.EXE",
+                                         "GAMENAME.CFG",       "HOST.EXE",        "KTDDOOR.CFG"};
+    for (const char* game : {"GAME1", "GAME2"}) {
+      expected.push_back(game);
+      for (const char* file : {"Error.Log", "Score.Log"}) {
+        expected.push_back(std::string(game) + "/" + file);
+      }
+      for (const char* board : boards) expected.push_back(std::string(game) + "/" + board);
+    }
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListTree(door), expected);
     // Game 1's logs are the sample game's.
-    for (const char* board : {"Rankvold.TXT", "Rankvold.ANS", "Rankvold.BBS"}) {
+    for (const char* board : boards) {
       EXPECT_EQ(ReadFile(door + "/GAME1/" + board), ReadFile(kExamples + "/boards/" + board))
           << board;
     }
@@ -101,7 +106,7 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   sample.ExpectTheNightRun();
   EXPECT_EQ(ListTree(home.path()), std::vector<std::string>{"dailyhost.log"});
   std::string started;
-  for (int board = 0; board < 6; ++board) started += "\nProcessing.. Please wait..\n";
+  for (int board = 0; board < 12; ++board) started += "\nProcessing.. Please wait..\n";
   std::string log = ReadFile(home / "dailyhost.log");
   EXPECT_EQ(log.substr(log.size() - std::min(log.size(), started.size())), started);
 }
@@ -120,7 +125,7 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
     for (std::string word; words >> word;) commands.back().push_back(word);
   }
   ASSERT_EQ(workingDirectory, kDoorInExamples);
-  ASSERT_EQ(commands.size(), 7u);
+  ASSERT_EQ(commands.size(), 13u);
 
   SampleDoor sample;
   for (const std::vector<std::string>& command : commands) {

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/expected_boards.h"
 #include "tests/support/expected_help.h"
@@ -15,7 +17,9 @@
 namespace {
 
 TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.pseudoTerminal = true});
+  // A terminal that takes codes, whatever this test's own is.
+  ProgramRun run = RunProgram("/usr/bin/env", {"-u", "NO_COLOR", "TERM=xterm", RANKVOLD_PATH},
+                              {.pseudoTerminal = true});
   EXPECT_EQ(run.exitCode, 1);
   // The terminal turns each LF into CR LF.
   const std::string clear = "\x1b[2J\x1b[H";
@@ -30,6 +34,33 @@ TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
                 "\r\n"       // row 4 stays empty
                 "\x1b[0m" +  // the start-up colours back
                 WithCrLf(kExpectedHelpTable));
+}
+
+// With NO_COLOR or a dumb terminal only the lines reach the console, in
+// both programs: the help screen, a board run, a launcher's night.
+TEST(Console, NoColorOrADumbTerminalGetsTheLinesAlone) {
+  const std::vector<std::vector<std::string>> environments = {{"NO_COLOR=1", "TERM=xterm"},
+                                                              {"-u", "NO_COLOR", "TERM=dumb"}};
+  const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+      {RANKVOLD_PATH, {}},
+      {RANKVOLD_PATH, {"/ANSI", "/GDIR=" + kData + "/logs/four/", "/NAME=/dev/null"}},
+      {RANKVOLD_PATH, {"/ANSII"}},
+      {DAILYHOST_PATH, {}},
+  };
+  for (const std::vector<std::string>& environment : environments) {
+    for (const auto& [program, arguments] : runs) {
+      TemporaryDirectory door;  // an empty door: dailyhost reports the missing list
+      std::vector<std::string> command = environment;
+      command.push_back(program);
+      command.insert(command.end(), arguments.begin(), arguments.end());
+      ProgramRun run = RunProgram("/usr/bin/env", command,
+                                  {.workingDirectory = door.path(), .pseudoTerminal = true});
+      SCOPED_TRACE(environment.back() + " " + program);
+      EXPECT_FALSE(run.timedOut);
+      EXPECT_NE(run.standardError.find("\r\n"), std::string::npos) << "no line at all";
+      EXPECT_EQ(run.standardError.find('\x1b'), std::string::npos) << run.standardError;
+    }
+  }
 }
 
 TEST(RankvoldReads, AFailedReadEndsWithTheRuntimeErrorReport) {

@@ -28,6 +28,13 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
       {{"/Ansi"}, OutputStyle::kAnsi, "", 1, false, ""},
       {{"/cat"}, OutputStyle::kWildCat, "", 1, false, ""},
       {{"/TEXTS", "TEXT", " /ANSI", "/ca"}, OutputStyle::kNone, "", 1, false, ""},
+      {{"/utf8"}, OutputStyle::kUtf8, "", 1, false, ""},
+      {{"/Sync"}, OutputStyle::kSync, "", 1, false, ""},
+      {{"/PIPE"}, OutputStyle::kPipe, "", 1, false, ""},
+      {{"/html"}, OutputStyle::kHtml, "", 1, false, ""},
+      {{"/Json"}, OutputStyle::kJson, "", 1, false, ""},
+      {{"/UTF-8", "--ansi", "/ANSII", "/HTM", "/SAUCE"}, OutputStyle::kNone, "", 1, false, ""},
+      {{"/HTML", "/ANSI", "/SAUCE", "/GDIR=a/"}, OutputStyle::kAnsi, "a/", 1, false, ""},
       // Paths keep the letter case they were typed in.
       {{"/GDir=games/Game1/"}, OutputStyle::kNone, "games/Game1/", 1, false, ""},
       // The value always starts at the 7th character.
@@ -59,6 +66,19 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
   }
 }
 
+TEST(ParseCommandLine, SauceIsAskedForInAnyLetterCaseAndIsNoStyle) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool sauce;
+  } cases[] = {
+      {{"/ANSI"}, false},
+      {{"/ANSI", "/sauce"}, true},
+      {{"/Sauce", "/TEXT"}, true},
+      {{"/SAUCE=1", "/SAUCES", "SAUCE"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments).sauce, c.sauce) << c.arguments[0];
+}
+
 TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   TemporaryDirectory dir;
   ProgramRun run = RunProgram(RANKVOLD_PATH, {}, {.workingDirectory = dir.path()});
@@ -74,14 +94,26 @@ TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
 }
 
-TEST(RunSequence, WithoutAStyleNothingIsReadOrWritten) {
-  TemporaryDirectory dir;
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"},
-                              {.workingDirectory = dir.path()});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
-  EXPECT_EQ(run.standardOutput, "");
-  EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
+// A misspelt style is said so, but the run still ends as one that was
+// asked for nothing.
+TEST(RunSequence, WithoutAStyleNothingIsReadOrWrittenAndTheConsoleSaysSo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"},
+      {"--ansi", "/GDIR=nowhere/"},
+      {"/ANSII"},
+      {"/SAUCE"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    TemporaryDirectory dir;
+    ProgramRun run = RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.exitCode, 0) << arguments[0];
+    EXPECT_EQ(run.standardError,
+              ConsoleLines("\nProcessing.. Please wait..\n"
+                           "No board style was given, so no board was written.\n"))
+        << arguments[0];
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
+  }
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ const std::string kRankvoldHelp =
         "For use with Halvorsk's Game of Economic Conquest.\n"
         "\n") +
     kExpectedHelpTable +
+    "  [ ] /Utf8 : Generates the ANSI ScoreBoard in UTF-8 (Rankvold.utf8).\n"
+    "  [ ] /Sync : Generates a Synchronet Ctrl-A ScoreBoard (Rankvold.msg).\n"
+    "  [ ] /Pipe : Generates a Mystic/WWIV pipe-code ScoreBoard (Rankvold.asc).\n"
+    "  [ ] /Html : Generates a web page of the ScoreBoard (Rankvold.html).\n"
+    "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).\n"
+    "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
+    "\n"
     "  --help : Shows this screen.  --version : Shows the version.\n"
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"
     "  The manual: man rankvold; the files it reads: man 5 rankvold.\n";

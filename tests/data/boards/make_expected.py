@@ -6,13 +6,21 @@ board layout gives them: cursor code, colour codes, frame characters,
 texts. Nothing here comes from the C++ sources; the boards are what a sysop
 should see, byte for byte.
 
+The styles made for today's board programs spell the same segments with
+their own codes (Synchronet Ctrl-A, Mystic pipe codes), convert the ANSI
+board with Python's cp437 codec (UTF-8) or lay its runs of one colour out
+as spans of a web page (HTML); the JSON file is the race table as data.
+
     python3 make_expected.py          rewrite logs/ and expected/
     python3 make_expected.py --check  exit 1 when a committed file differs
 
 Standard library only.
 """
 
+import html
+import json
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,7 +37,8 @@ BOTTOM_RIGHT = b"\xd9"  # 217
 BULLET = b"\xf9"        # 249
 CR_LF = b"\r\n"
 
-TEXT, ANSI, WILDCAT = 1, 2, 3
+TEXT, ANSI, WILDCAT, UTF8, SYNC, PIPE, HTML = 1, 2, 3, 4, 5, 6, 7
+JSON = "json"
 
 # --- Style tables ------------------------------------------------------------
 
@@ -37,6 +46,9 @@ CLEAR_CODES = {
     TEXT: b"",
     ANSI: ESC + b"[2J",
     WILDCAT: b"@CLS@@NOPAUSE@",
+    SYNC: b"\x01L",
+    PIPE: b"|CL",
+    HTML: b"",
 }
 
 # slot name: (Text, Ansi, WildCat)
@@ -53,6 +65,40 @@ COLOURS = {
     "BrightCyanOnBlue":    (b"", ESC + b"[1;36;44m", b"@1B@"),
     "BrightGreenOnBlue":   (b"", ESC + b"[1;32;44m", b"@1A@"),
 }
+
+# Synchronet: each change starts from ^AN (normal), then ^AH when bright,
+# the foreground letter and the background digit (4 is blue).
+CTRL_A = {
+    "ResetColour":         b"\x01N",
+    "BlackOnBlue":         b"\x01N\x01K\x014",
+    "BrightBlueOnBlue":    b"\x01N\x01H\x01B\x014",
+    "BrightRedOnBlue":     b"\x01N\x01H\x01R\x014",
+    "YellowOnBlue":        b"\x01N\x01H\x01Y\x014",
+    "GreenOnBlue":         b"\x01N\x01G\x014",
+    "RedOnBlue":           b"\x01N\x01R\x014",
+    "GreyOnBlue":          b"\x01N\x01W\x014",
+    "BrightMagentaOnBlue": b"\x01N\x01H\x01M\x014",
+    "BrightCyanOnBlue":    b"\x01N\x01H\x01C\x014",
+    "BrightGreenOnBlue":   b"\x01N\x01H\x01G\x014",
+}
+
+# Mystic: the foreground |00 to |15, then the background |16 to |23
+# (|17 is blue).
+PIPE_CODES = {
+    "ResetColour":         b"|07|16",
+    "BlackOnBlue":         b"|00|17",
+    "BrightBlueOnBlue":    b"|09|17",
+    "BrightRedOnBlue":     b"|12|17",
+    "YellowOnBlue":        b"|14|17",
+    "GreenOnBlue":         b"|02|17",
+    "RedOnBlue":           b"|04|17",
+    "GreyOnBlue":          b"|07|17",
+    "BrightMagentaOnBlue": b"|13|17",
+    "BrightCyanOnBlue":    b"|11|17",
+    "BrightGreenOnBlue":   b"|10|17",
+}
+
+SLOTS = list(COLOURS)
 
 RANK_NAMES = [
     None,
@@ -75,13 +121,20 @@ class Board:
         self.style = style
 
     def colour(self, slot):
+        if self.style == SYNC:
+            return CTRL_A[slot]
+        if self.style == PIPE:
+            return PIPE_CODES[slot]
+        if self.style == HTML:
+            # A mark that page_row() turns into the span of a run.
+            return b"\x00" + bytes([SLOTS.index(slot)])
         return COLOURS[slot][self.style - 1]
 
     def clear(self):
         return CLEAR_CODES[self.style]
 
     def cursor(self, row):
-        if self.style == TEXT:
+        if self.style not in (ANSI, WILDCAT):
             return b""
         return ESC + b"[" + str(row).encode() + b";1H"
 
@@ -96,7 +149,7 @@ class Board:
 
 
 def number_text(value):
-    return str(value).encode()
+    return str(int(value)).encode()
 
 
 def group_thousands(text):
@@ -131,6 +184,13 @@ def percent_text(value, total, width):
         if (value < 0) != (total < 0):
             digits = b"-" + digits
     return zero_to_o(pad_blanks(width, digits) + digits)
+
+
+def shown_name(name):
+    """The first 11 characters, each that a board program could take for
+    a code (@, |, %, a control byte) as "?"."""
+    return bytes(b"?"[0] if c < 32 or c == 127 or c in b"@|%" else c
+                 for c in name[:11])
 
 
 def keep_count(name_field):
@@ -175,10 +235,14 @@ def row_3(b):
 
 def race_row(b, row, race):
     name, counts = race[0], race[1:6]
-    name_field = name[:11]
+    name_field = shown_name(name)
     widths = [7, 9, 11, 15, 14]
     texts = [number_text(value) for value in counts]
-    texts[0] = group_thousands(texts[0])
+    # Grouped only when that fits the 7 columns; a wider score takes its
+    # excess from the blanks at the end of the row.
+    if len(group_thousands(texts[0])) <= 7:
+        texts[0] = group_thousands(texts[0])
+    end_blanks = 7 - min(7, max(0, len(texts[0]) - 7))
     pads = [pad_blanks(width, text) for width, text in zip(widths, texts)]
     if b.style != TEXT and row in (5, 7, 9, 11, 13):
         name_field = b.replace_char(keep_count(name_field), name_field,
@@ -190,8 +254,8 @@ def race_row(b, row, race):
     for pad, text in zip(pads, texts):
         segments += [b.colour("BrightBlueOnBlue"), pad,
                      b.colour("BrightCyanOnBlue"), text]
-    segments += [b" " * 7, b.colour("BrightBlueOnBlue"), VERTICAL + b" ",
-                 b.colour("ResetColour")]
+    segments += [b" " * end_blanks, b.colour("BrightBlueOnBlue"),
+                 VERTICAL + b" ", b.colour("ResetColour")]
     return segments
 
 
@@ -229,7 +293,7 @@ def section_title_row(b, player_count):
 
 def leaders_row(b, row, race, totals):
     segments = [b.cursor(row), b.colour("BlackOnBlue"), b" " + VERTICAL + b" ",
-                b.colour("BrightMagentaOnBlue"), race[0][:11],
+                b.colour("BrightMagentaOnBlue"), shown_name(race[0]),
                 b"  Controls" if row == 17 else b" " * 10]
     for value, total, width in zip(race[2:6], totals, [6, 10, 14, 13]):
         segments += [b.colour("BrightMagentaOnBlue"),
@@ -285,8 +349,108 @@ def board_rows(style, game, turn, races):
     return [b"".join(segments) for segments in rows]
 
 
-def board_file(style, game, turn, races):
+# The PC text attribute of each slot, as in the WildCat! codes.
+ATTRIBUTES = {slot: int(COLOURS[slot][2][1:3], 16) for slot in SLOTS}
+
+PALETTE = ["#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
+           "#555", "#55f", "#5f5", "#5ff", "#f55", "#f5f", "#ff5", "#fff"]
+
+
+def page_row(row):
+    """A row of marks and code page 437 characters as spans of one colour."""
+    runs = []  # [attribute, text]
+    attribute = None
+    position = 0
+    while position < len(row):
+        if row[position] == 0:
+            attribute = ATTRIBUTES[SLOTS[row[position + 1]]]
+            position += 2
+            continue
+        character = row[position:position + 1].decode("cp437")
+        if runs and runs[-1][0] == attribute:
+            runs[-1][1] += character
+        else:
+            runs.append([attribute, character])
+        position += 1
+    return "".join('<span class="f%d b%d">%s</span>'
+                   % (a & 15, a >> 4 & 7, html.escape(text, quote=False))
+                   for a, text in runs)
+
+
+def page(game, turn, rows):
+    head = ["<!DOCTYPE html>", '<html lang="en">', "<head>",
+            '<meta charset="utf-8">',
+            '<meta name="viewport" content="width=device-width">',
+            "<title>VGA Planets Game %d Turn %d</title>" % (game, turn),
+            "<style>",
+            "body { background: #000; color: #aaa; margin: 1em; }",
+            'pre.board { margin: 0; font-family: "DejaVu Sans Mono", Consolas, '
+            '"Courier New", monospace; line-height: 1.17; }']
+    head += [".f%d { color: %s; }" % (i, PALETTE[i]) for i in range(16)]
+    head += [".b%d { background: %s; }" % (i, PALETTE[i]) for i in range(8)]
+    head += ["</style>", "</head>", "<body>"]
+    text = "\n".join(head) + '\n<pre class="board">'
+    text += "".join(page_row(row) + "\n" for row in rows)
+    text += "</pre>\n</body>\n</html>\n"
+    return text.encode("utf-8")
+
+
+def percent(value, total):
+    if value == 0 or total == 0:
+        return 0
+    magnitude = (abs(value) * 200 + abs(total)) // (2 * abs(total))
+    return -magnitude if (value < 0) != (total < 0) else magnitude
+
+
+def board_json(game, turn, races):
+    """The race table as data: one object a line, in the order the
+    board's rows show them."""
+    def name(race):
+        return shown_name(race[0]).rstrip(b" ").decode("cp437")
+
+    fields = ["planets", "starbases", "capitalShips", "freighters"]
+    totals = [wrap32(sum(int(race[f]) for race in races)) for f in range(2, 6)]
+    race_lines = [json.dumps({"slot": slot, "name": name(race), "score": int(race[1]),
+                              "planets": int(race[2]), "starbases": int(race[3]),
+                              "capitalShips": int(race[4]), "freighters": int(race[5])},
+                             ensure_ascii=False)
+                  for slot, race in enumerate(races, 1)]
+    leader_lines = [json.dumps(dict([("slot", slot), ("name", name(race))] +
+                                    [(f + "Percent", percent(int(race[2 + i]), totals[i]))
+                                     for i, f in enumerate(fields)]),
+                               ensure_ascii=False)
+                    for slot, race in enumerate(races[:3], 1)]
+    lines = ["{", '  "game": %d,' % game, '  "turn": %d,' % turn, '  "races": [']
+    lines += ["    " + line + ("," if i < len(race_lines) - 1 else "")
+              for i, line in enumerate(race_lines)]
+    lines += ["  ],", '  "totals": ' + json.dumps(dict(zip(fields, totals))) + ",",
+              '  "leaders": [']
+    lines += ["    " + line + ("," if i < len(leader_lines) - 1 else "")
+              for i, line in enumerate(leader_lines)]
+    lines += ["  ]", "}"]
+    return ("\n".join(lines) + "\n").encode("utf-8")
+
+
+def sauce(style, game, turn, size, date):
+    """The end-of-file byte and the 128-byte SAUCE record."""
+    title = ("VGA Planets Game %d Turn %d" % (game, turn)).encode()[:35]
+    return (b"\x1a" + b"SAUCE00" + title.ljust(35) + b" " * 40 + date
+            + struct.pack("<I", size) + bytes([1, 1 if style == ANSI else 0])
+            + struct.pack("<HHHH", 80, 21, 0, 0) + bytes([0, 0])
+            + b"IBM VGA".ljust(22, b"\0"))
+
+
+def board_file(style, game, turn, races, sauce_date=None):
+    if style == JSON:
+        return board_json(game, turn, races)
+    if style == UTF8:
+        return board_file(ANSI, game, turn, races).decode("cp437").encode("utf-8")
     rows = board_rows(style, game, turn, races)
+    if style == HTML:
+        return page(game, turn, rows)
+    if sauce_date is not None:
+        content = board_file(style, game, turn, races)
+        return content + sauce(style, game, turn, len(content), sauce_date)
     if style != ANSI:
         return b"".join(row + CR_LF for row in rows)
     lines = [rows[0:3], rows[3:6], rows[6:14], rows[14:17], rows[17:21]]
@@ -303,10 +467,23 @@ def error_log(turn):
                        line_4, b"Host ended"]) + CR_LF
 
 
+class Spelt(int):
+    """A number that the log spells its own way, such as $FFFFFF."""
+
+    def __new__(cls, value, text):
+        number = super().__new__(cls, value)
+        number.text = text
+        return number
+
+
+def log_text(value):
+    return getattr(value, "text", None) or number_text(int(value))
+
+
 def score_line(race):
     name, score, planets, starbases, capital, freighters = race
     assert len(name) == 11
-    line = (b" " + name + b"  " + number_text(score).rjust(7) + b"  "
+    line = (b" " + name + b"  " + log_text(score).rjust(7) + b"  "
             + number_text(planets).rjust(4) + b" " * 5
             + number_text(starbases).rjust(4) + b" " * 6
             + number_text(capital).rjust(5) + b" " * 5
@@ -376,6 +553,32 @@ SHORT_NAMES = [
     (b"Tiny", 2147483647, 0, 0, 1, 0),
 ]
 
+# Names as players choose them: board-program codes (@CLS@, a pipe code,
+# a WildCat! colour, % and |), a name of one letter and one of blanks
+# (on bullet row 7), code page 437 letters, HTML's and JSON's special
+# characters, and control bytes.
+NAMES = [
+    (b"@CLS@      ", 1200, 10, 1, 5, 20),
+    (b"|04Red     ", 900, 8, 2, 4, 10),        # row 5
+    (b"@X1F%Pipes|", 700, 6, 0, 3, 5),
+    (b"           ", 500, 4, 0, 0, 0),         # row 7: all fill
+    (b"A          ", 300, 2, 1, 1, 1),
+    (b"\xa5and\xa3 \xae&<>\xaf", 100, 1, 0, 0, 0),  # row 9: Ñandú «&<>»
+    (b'Q"\\\x1b[2J\x07\xe1\xfe~', 50, 1, 0, 0, 0),
+]
+
+# The widest scores the log's 7 columns hold: 9999999 and $FFFFFF
+# (16777215) written without commas, the second one column into the end
+# blanks; 999999 still grouped; -$FFFFF (-1048575) one column over too.
+BIG = [
+    (b"Federation ", 9999999, 9999, 999, 9999, 9999),
+    (b"Lizards    ", Spelt(0xFFFFFF, b"$FFFFFF"), 1, 1, 1, 1),  # row 5
+    (b"Birdmen    ", 999999, 1, 1, 1, 1),
+    (b"Fascists   ", -999999, 1, 1, 1, 1),
+    (b"Privateers ", Spelt(-0xFFFFF, b"-$FFFFF"), 1, 1, 1, 1),
+    (b"Cyborg     ", 1000000, 1, 1, 1, 1),
+]
+
 # name: (style, game number, turn, races, from logs)
 BOARDS = {
     "eleven.ans": (ANSI, 10, 100, ELEVEN, "eleven"),
@@ -385,6 +588,25 @@ BOARDS = {
     "four.bbs": (WILDCAT, 1, 45, FOUR, "four"),
     "one.ans": (ANSI, 999, 1000, ONE, "one"),
     "short-names.ans": (ANSI, -3, -1000, SHORT_NAMES, None),
+    "names.txt": (TEXT, 3, 12, NAMES, "names"),
+    "names.ans": (ANSI, 3, 12, NAMES, "names"),
+    "names.bbs": (WILDCAT, 3, 12, NAMES, "names"),
+    "big.txt": (TEXT, 4, 9999, BIG, "big"),
+    "big.ans": (ANSI, 4, 9999, BIG, "big"),
+}
+for _log_set, (_game, _turn, _races) in {"four": (1, 45, FOUR), "names": (3, 12, NAMES),
+                                          "big": (4, 9999, BIG)}.items():
+    for _extension, _style in [("utf8", UTF8), ("msg", SYNC), ("asc", PIPE),
+                               ("html", HTML), ("json", JSON)]:
+        BOARDS[_log_set + "." + _extension] = (_style, _game, _turn, _races, _log_set)
+BOARDS["one.json"] = (JSON, 999, 1000, ONE, "one")
+
+# With a SAUCE record dated 22 December 2026; the tests build these in
+# memory with that date.
+SAUCE_DATE = b"20261222"
+SAUCE_BOARDS = {
+    "four-sauce.ans": (ANSI, 1, 45, FOUR),
+    "four-sauce.txt": (TEXT, 1, 45, FOUR),
 }
 
 
@@ -395,6 +617,9 @@ def wanted_files():
         files[os.path.join("expected", name)] = board_file(style, game, turn, races)
         if log_set is not None:
             logs[log_set] = (turn, races)
+    for name, (style, game, turn, races) in SAUCE_BOARDS.items():
+        files[os.path.join("expected", name)] = board_file(style, game, turn, races,
+                                                           SAUCE_DATE)
     for log_set, (turn, races) in logs.items():
         files[os.path.join("logs", log_set, "Error.Log")] = error_log(turn)
         files[os.path.join("logs", log_set, "Score.Log")] = score_log(races)

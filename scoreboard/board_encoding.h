@@ -1,0 +1,46 @@
+// The encoders: the one board of board.h written as the bytes of a style.
+// Each style spells the same segments its own way, so every style shows
+// the same rows, characters and colours; only the codes differ.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/text.h"
+#include "scoreboard/board.h"
+#include "scoreboard/settings.h"
+
+// Where encoded bytes go, as they are made: an encoded row may be longer
+// than any text holds. After the first error the rest is dropped, and
+// Error() gives it.
+class ByteSink {
+ public:
+  void Put(const char* data, std::size_t length) {
+    if (error_ == 0) error_ = Take(data, length);
+    if (error_ == 0) count_ += length;
+  }
+  void Put(const char* text) { Put(text, std::strlen(text)); }
+  void Put(char c) { Put(&c, 1); }
+  template <std::size_t N>
+  void Put(const Text<N>& text) {
+    Put(text.Data(), text.Length());
+  }
+  int Error() const { return error_; }
+  // The bytes taken so far.
+  std::size_t Count() const { return count_; }
+
+ protected:
+  ByteSink() = default;
+  ~ByteSink() = default;
+  // Returns 0 or a DOS error number.
+  virtual int Take(const char* data, std::size_t length) = 0;
+
+ private:
+  int error_ = 0;
+  std::size_t count_ = 0;
+};
+
+// The 21 rows in `style`, with the style's line ends.
+void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink);
+// One row without its line end.
+void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink);

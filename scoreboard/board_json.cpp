@@ -1,0 +1,82 @@
+#include "scoreboard/board_json.h"
+
+#include "common/number.h"
+#include "scoreboard/cp437.h"
+
+namespace {
+
+// The name as the board shows it, without its trailing blanks, as a JSON
+// string in UTF-8.
+void PutName(const PlayerRecord& race, ByteSink& sink) {
+  const LineText name = ShownName(race);
+  std::size_t length = name.Length();
+  while (length > 0 && name[length - 1] == ' ') --length;
+  sink.Put('"');
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = name[i];
+    if (c == '"' || c == '\\') sink.Put('\\');
+    sink.Put(Utf8OfCp437(c));
+  }
+  sink.Put('"');
+}
+
+void PutMember(const char* name, std::int64_t value, bool last, ByteSink& sink) {
+  sink.Put('"');
+  sink.Put(name);
+  sink.Put("\": ");
+  sink.Put(NumberText(value));
+  if (!last) sink.Put(", ");
+}
+
+void PutSlot(int slot, const PlayerRecord& race, ByteSink& sink) {
+  sink.Put("{\"slot\": ");
+  sink.Put(NumberText(slot));
+  sink.Put(", \"name\": ");
+  PutName(race, sink);
+  sink.Put(", ");
+}
+
+void PutListEnd(bool last, ByteSink& sink) { sink.Put(last ? "}\n" : "},\n"); }
+
+constexpr const char* kCounts[4] = {"planets", "starbases", "capitalShips", "freighters"};
+constexpr const char* kPercents[4] = {"planetsPercent", "starbasesPercent", "capitalShipsPercent",
+                                      "freightersPercent"};
+
+}  // namespace
+
+void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, ByteSink& sink) {
+  const int races = ShownRaces(table);
+  const BoardTotals totals = TotalsOf(table);
+  sink.Put("{\n  \"game\": ");
+  sink.Put(NumberText(lines.gameNumber));
+  sink.Put(",\n  \"turn\": ");
+  sink.Put(NumberText(lines.turnNumber));
+  sink.Put(",\n  \"races\": [\n");
+  for (int i = 0; i < races; ++i) {
+    const PlayerRecord& race = table.players[i];
+    const std::int32_t counts[4] = {race.planets, race.starbases, race.capitalShips,
+                                    race.freighters};
+    sink.Put("    ");
+    PutSlot(i + 1, race, sink);
+    PutMember("score", race.score, false, sink);
+    for (int c = 0; c < 4; ++c) PutMember(kCounts[c], counts[c], c == 3, sink);
+    PutListEnd(i == races - 1, sink);
+  }
+  sink.Put("  ],\n  \"totals\": {");
+  for (int c = 0; c < 4; ++c) PutMember(kCounts[c], totals.values[c], c == 3, sink);
+  sink.Put("},\n  \"leaders\": [\n");
+  // The races of the leaders' rows: the first three of the table.
+  const int leaders = races < 3 ? races : 3;
+  for (int i = 0; i < leaders; ++i) {
+    const PlayerRecord& race = table.players[i];
+    const std::int32_t counts[4] = {race.planets, race.starbases, race.capitalShips,
+                                    race.freighters};
+    sink.Put("    ");
+    PutSlot(i + 1, race, sink);
+    for (int c = 0; c < 4; ++c) {
+      PutMember(kPercents[c], Percentage(counts[c], totals.values[c]), c == 3, sink);
+    }
+    PutListEnd(i == leaders - 1, sink);
+  }
+  sink.Put("  ]\n}\n");
+}

@@ -1,0 +1,10 @@
+// The board's data for a web page or a bot: the race table, the totals and
+// the leaders' percentages, written beside the encoders rather than through
+// them. The layout is in rankvold(5).
+#pragma once
+
+#include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
+#include "scoreboard/host_logs.h"
+
+void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, ByteSink& sink);

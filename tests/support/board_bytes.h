@@ -1,0 +1,30 @@
+// Boards built in memory, encoded into strings.
+#pragma once
+
+#include <string>
+
+#include "scoreboard/board.h"
+#include "scoreboard/board_encoding.h"
+
+class StringSink final : public ByteSink {
+ public:
+  std::string bytes;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    bytes.append(data, length);
+    return 0;
+  }
+};
+
+inline std::string RowBytes(OutputStyle style, const BoardLines& lines, int row) {
+  StringSink sink;
+  EncodeRow(style, lines.Row(row), sink);
+  return sink.bytes;
+}
+
+inline std::string BoardBytes(OutputStyle style, const BoardLines& lines) {
+  StringSink sink;
+  EncodeBoard(style, lines, sink);
+  return sink.bytes;
+}
