@@ -155,11 +155,10 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
-  bool good = true;
   if (WantsComputerPlayer(lines.config)) {
     LineText tail = ComputerPlayerTail(lines.config);
-    good = StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
-                        tail.Length(), platform::Tail::kCommandTail);
+    StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
+                 tail.Length(), platform::Tail::kCommandTail);
     if (platform::StopRequested() != 0) return;
   }
   // Before the host starts: a run after one that stopped while it ran
@@ -171,10 +170,11 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   }
   // The directory is one argument, whatever characters its path holds.
   PathText gameDir = InWorkDir(night.workDir, game.CStr());
-  good = StartProgram(night, game, InWorkDir(night.workDir, kHostName), gameDir.Data(),
-                      gameDir.Length(), platform::Tail::kOneArgument) &&
-         good;
-  if (good) ++night.gamesHosted;
+  // Hosted: the host ran and ended well, whatever the computer player did.
+  if (StartProgram(night, game, InWorkDir(night.workDir, kHostName), gameDir.Data(),
+                   gameDir.Length(), platform::Tail::kOneArgument)) {
+    ++night.gamesHosted;
+  }
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ void LogEnd(const Night& night, const Outcome& outcome, int exitCode) {
   line.Append(NumberText(exitCode));
   if (outcome.kind() == Outcome::Kind::kMessage) {
     line.Append(" (").Append(outcome.Line(0));
-    if (outcome.HasDetail()) line.Append(' ').Append(outcome.DetailLine());
+    if (outcome.HasDetail()) line.Append(' ').Append(outcome.Where()).Append(": ");
+    if (outcome.HasDetail()) line.Append(outcome.Reason());
     line.Append(')');
   } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
     line.Append(" (").Append(RuntimeErrorReport(outcome)).Append(')');

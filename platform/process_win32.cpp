@@ -53,7 +53,41 @@ bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail
 
 }  // namespace
 
-int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form) {
+namespace {
+
+// The console control event that asked the launcher to stop, plus one, or
+// 0. The handler only records it: the programs on the same console get the
+// event themselves, and the launcher waits for them.
+volatile LONG stopRequest = 0;
+
+BOOL WINAPI RecordStop(DWORD event) {
+  InterlockedCompareExchange(&stopRequest, static_cast<LONG>(event) + 1, 0);
+  return TRUE;
+}
+
+}  // namespace
+
+ArgumentsText DescribeArguments(const char* tail, std::size_t tailLength, Tail) {
+  // The program gets its command line as it stands, and takes it apart
+  // itself: the host's one argument, or the computer player's whole tail.
+  ArgumentsText text(" \"");
+  return text.Append(tail, tailLength).Append('"');
+}
+
+void HoldStopRequests() { SetConsoleCtrlHandler(RecordStop, TRUE); }
+
+int StopRequested() { return static_cast<int>(stopRequest); }
+
+void EndAsRequested(int) {
+  // The status a console program ended by Ctrl+C has.
+  ExitProcess(0xC000013A);
+}
+
+std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
+               std::int64_t timeLimitSeconds, ProgramEnd& end) {
+  end = ProgramEnd();
   std::size_t pathLength = std::strlen(path);
   WidePath application;
   WideCommandLine commandLine;
@@ -70,20 +104,37 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   // The program inherits the environment, the current directory and the
   // standard handles (none of the launcher's own handles is inheritable),
   // and starts with the system's default error mode, whatever the
-  // launcher's was.
+  // launcher's was. It runs in a job object of its own, started suspended
+  // until it is in it, so that its time limit ends whatever it started too.
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(application.data, commandLine.data, nullptr, nullptr, TRUE,
-                      CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &process)) {
+                      CREATE_DEFAULT_ERROR_MODE | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                      &process)) {
     // The Win32 codes of a failed start are DOS's own numbers.
     int code = static_cast<int>(GetLastError());
+    if (job != nullptr) CloseHandle(job);
     return DosError(code, code);
   }
+  if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
-  // The program's exit code is its own matter; only its end counts.
-  WaitForSingleObject(process.hProcess, INFINITE);
+  std::int64_t started = MonotonicMilliseconds();
+  DWORD wait = timeLimitSeconds > 0 ? static_cast<DWORD>(timeLimitSeconds * 1000) : INFINITE;
+  if (WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT) {
+    end.timedOut = true;
+    if (job != nullptr) TerminateJobObject(job, 1);
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  end.milliseconds = MonotonicMilliseconds() - started;
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  end.code = static_cast<int>(code);
   CloseHandle(process.hProcess);
+  if (job != nullptr) CloseHandle(job);
   return 0;
 }
 

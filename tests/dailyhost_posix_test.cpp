@@ -8,8 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "common/version.h"
 
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
@@ -224,5 +228,164 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  kHostRefused, true, false}),
     [](const testing::TestParamInfo<RootCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The log with its times and durations as placeholders, after checking
+// their form: "T " for "2026-12-22T03:00:04+01:00 " and "after D s".
+std::string LogShape(const std::string& log) {
+  const std::regex time(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{2}:\d{2} )");
+  const std::regex duration(R"(after \d+\.\d s$)");
+  std::istringstream lines(log);
+  std::string shape;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_search(line, time)) << line;
+    line = std::regex_replace(line, time, "T ");
+    shape += std::regex_replace(line, duration, "after D s") + "\n";
+  }
+  return shape;
+}
+
+// A night of four games: a good one, a host that exits 7, a host killed by
+// a signal, and one whose computer player is missing. The exit code says
+// so, and two runs add to the log.
+TEST(NightLog, SaysWhatEachProgramDidAndTheRunEndsWith75) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n"
+             "case \"$1\" in\n"
+             "  */GAME2) exit 7 ;;\n"
+             "  */GAME3) kill -KILL $$ ;;\n"
+             "esac\n",
+             0755);
+  door.Games(4, {"/", "/", "/", "WORD"}, {"1111111", "1111111", "1111111", "1111111"});
+  const std::string log = door.Outside("night.log");
+  const std::string earlier = "an earlier line\n";
+  WriteFile(log, earlier);
+  Observed run = door.Run({.arguments = {"--log=" + log}});
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.console,
+            "GAME2: HOST.EXE ended with exit code 7.\n"
+            "GAME3: HOST.EXE was ended by signal 9.\n"
+            "Dos Error #2\n  " +
+                door.In("CPLAYER.EXE") + ": File not found\n");
+  std::string first = ReadFile(log);
+  ASSERT_EQ(first.substr(0, earlier.size()), earlier);
+  first = first.substr(earlier.size());
+  // The day the run took, from its own first line.
+  std::smatch day;
+  ASSERT_TRUE(std::regex_search(first, day, std::regex(R"( on ([A-Z][a-z]+day)\n)")));
+  const std::string today = day[1];
+  const std::string start = "T start: dailyhost " + std::string(kProjectVersion) + " in " +
+                            door.Dir() + " on " + today + "\nT games to run: 4\n";
+  std::string night = start;
+  const char* const how[] = {"ended with exit code 0", "ended with exit code 7",
+                             "was ended by signal 9", "ended with exit code 0"};
+  for (int game = 1; game <= 4; ++game) {
+    std::string g = "GAME" + std::to_string(game);
+    night += "T " + g + ": due on " + today + "\n";
+    if (game == 4) {
+      night += "T GAME4: starting \"" + door.In("CPLAYER.EXE") + "\" \"WORD\"\n";
+      night += "T GAME4: CPLAYER.EXE could not be started: Dos Error #2, File not found\n";
+    }
+    night += "T " + g + ": starting \"" + door.In("HOST.EXE") + "\" \"" + door.In(g) + "\"\n";
+    night += "T " + g + ": HOST.EXE " + how[game - 1] + " after D s\n";
+  }
+  night += "T end: exit code 75; 4 due, 2 hosted, 3 failed\n";
+  EXPECT_EQ(LogShape(first), night);
+
+  // The next run finds no list: its lines come after the first run's.
+  Observed again = door.Run({.arguments = {"--log", log}});
+  EXPECT_EQ(again.exitCode, 1);
+  std::string both = ReadFile(log);
+  ASSERT_EQ(both.substr(0, earlier.size() + first.size()), earlier + first);
+  EXPECT_EQ(LogShape(both.substr(earlier.size() + first.size())),
+            start +
+                "T end: exit code 1 (Could not find the KTD Game Config File to get "
+                "Information. " +
+                door.In("KTDPGFS.DAT") + ": File not found); 0 due, 0 hosted, 0 failed\n");
+}
+
+// A stop request to the launcher alone while a host runs: the host's whole
+// group gets it (the host and a child of its own), the launcher waits for
+// them and keeps the door locked until then, ends by the signal, and the
+// next run completes the night without hosting the first game again.
+TEST(StopRequest, ReachesTheHostsGroupAndTheNextRunCompletesTheNight) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    Door door;
+    door.Write("HOST.EXE",
+               "#!/bin/sh\n"
+               "echo \"host $1\" >> '" +
+                   door.Outside("hosts") +
+                   "'\n"
+                   "case \"$1\" in */GAME1)\n"
+                   "  perl -e '$SIG{TERM} = $SIG{INT} = sub { open(my $f, \">>\", \"" +
+                   door.Outside("notes") +
+                   "\"); print $f \"child got $_[0]\\n\"; exit 0 };"
+                   " open(my $r, \">\", \"" +
+                   door.Outside("child-ready") +
+                   "\"); close($r);"
+                   " sleep 1 while 1' &\n"
+                   "  trap 'echo \"host got signal\" >> \"" +
+                   door.Outside("notes") + "\"; wait; while [ ! -e \"" + door.Outside("release") +
+                   "\" ]; do sleep 0.05; done; exit 0' TERM INT\n"
+                   "  touch '" +
+                   door.Outside("host-ready") +
+                   "'\n"
+                   "  while :; do sleep 0.05; done 2>/dev/null ;;\n"
+                   "esac\n",
+               0755);
+    door.Games(2, {"/", "/"}, {"1111111", "1111111"});
+    std::string label = "signal " + std::to_string(signal);
+    Door::Launch night = door.Start();
+    ASSERT_TRUE(AppearsWithin(door.Outside("host-ready"), 10)) << label;
+    ASSERT_TRUE(AppearsWithin(door.Outside("child-ready"), 10)) << label;
+    door.Signal(night, signal);
+    // The first launcher still holds the door while its host ends.
+    Observed second = door.Run();
+    EXPECT_EQ(second.exitCode, 1) << label;
+    EXPECT_EQ(second.console, "Another dailyhost run is in progress.\n") << label;
+    // Told to stop, the host ends only once the test lets it.
+    WriteFile(door.Outside("release"), "\n");
+    Observed first = door.Finish(night);
+    EXPECT_EQ(first.exitCode, 128 + signal) << label;
+    EXPECT_EQ(first.console, "The run was stopped: the games not hosted wait for the next run.\n")
+        << label;
+    std::string notes = ReadFile(door.Outside("notes"));
+    std::string child = signal == SIGTERM ? "child got TERM\n" : "child got INT\n";
+    EXPECT_TRUE(notes == "host got signal\n" + child || notes == child + "host got signal\n")
+        << label << ": " << notes;
+    EXPECT_EQ(ReadFile(door.Outside("hosts")), "host " + door.In("GAME1") + "\n") << label;
+
+    Observed third = door.Run();
+    EXPECT_EQ(third.exitCode, 0) << label << third.console;
+    EXPECT_EQ(third.console, "GAME1 was hosted today already.\n") << label;
+    EXPECT_EQ(ReadFile(door.Outside("hosts")),
+              "host " + door.In("GAME1") + "\nhost " + door.In("GAME2") + "\n")
+        << label;
+    EXPECT_FALSE(door.Exists("KTDPGFS.DAT") || door.Exists(".dailyhost-pending")) << label;
+  }
+}
+
+// A program past its time limit is asked to end (its group gets SIGTERM);
+// the run goes on to the next game and the night's exit code is 75.
+TEST(TimeLimit, EndsAProgramThatRunsLongerAndGoesOn) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n"
+             "echo \"host $1\" >> '" +
+                 door.Outside("hosts") +
+                 "'\n"
+                 "case \"$1\" in */GAME1) exec sleep 60 ;; esac\n",
+             0755);
+  door.Games(2, {"/", "/"}, {"1111111", "1111111"});
+  Observed run = door.Run({.arguments = {"--time-limit=1s"}});
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.console, "GAME1: HOST.EXE ran past its time limit of 1.0 s and was ended.\n");
+  EXPECT_EQ(ReadFile(door.Outside("hosts")),
+            "host " + door.In("GAME1") + "\nhost " + door.In("GAME2") + "\n");
+}
 
 }  // namespace

@@ -94,9 +94,6 @@ std::string OnlyOn(int day, char due, char other) {
 
 std::string AllBut(int day, char notDue) { return OnlyOn(day, notDue, '1'); }
 
-namespace {
-
-// Waits until `path` exists, at most `seconds`.
 bool AppearsWithin(const std::string& path, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -105,8 +102,6 @@ bool AppearsWithin(const std::string& path, int seconds) {
   }
   return false;
 }
-
-}  // namespace
 
 void ExpectSecondLauncherStartsNothing(SecondLaunch second) {
   Door door;

@@ -23,9 +23,10 @@ void ExpectSame(const Observed& got, const Observed& want);
 
 // How the launcher is started: what it inherits from its caller.
 struct LaunchOptions {
-  std::string directory;            // another name of the door directory; empty: Dir()
-  std::vector<int> ignoredSignals;  // POSIX
-  std::vector<int> blockedSignals;  // POSIX
+  std::vector<std::string> arguments;  // the launcher's (no blank or quote in them on Windows)
+  std::string directory;               // another name of the door directory; empty: Dir()
+  std::vector<int> ignoredSignals;     // POSIX
+  std::vector<int> blockedSignals;     // POSIX
   // Standard input, output and error closed, as `dailyhost <&- >&- 2>&-`
   // leaves them; its console is then not seen.
   bool closedStandardStreams = false;
@@ -91,6 +92,8 @@ class Door {
                         const std::string& gameDir = "") const;
 
   Launch Start(const LaunchOptions& options = {});
+  // POSIX: sends `signal` to the launcher alone.
+  void Signal(Launch launcher, int signal) const;
   Observed Finish(Launch launcher, int timeoutSeconds = 30);
   Observed Run(const LaunchOptions& options = {}) { return Finish(Start(options)); }
 
@@ -110,6 +113,9 @@ std::string Lines(const std::vector<std::string>& lines);
 // A KTDDOOR.CFG whose game count line holds `line3`.
 std::string DoorConfigWithLine3(const std::string& line3);
 std::string DoorConfigFor(int games);
+
+// Waits until `path` exists, at most `seconds`.
+bool AppearsWithin(const std::string& path, int seconds);
 
 // The weekday, 0 = Sunday, from the clock the launcher reads.
 int Today();

@@ -85,6 +85,11 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   std::vector<int> ignored = options.ignoredSignals;
   std::string directory = options.directory.empty() ? dir_ : options.directory;
   bool closed = options.closedStandardStreams;
+  std::vector<char*> argv = {const_cast<char*>("dailyhost")};
+  for (const std::string& argument : options.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -106,12 +111,18 @@ Door::Launch Door::Start(const LaunchOptions& options) {
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
     for (int signal : ignored) ::signal(signal, SIG_IGN);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
-    execl(DAILYHOST_PATH, "dailyhost", static_cast<char*>(nullptr));
+    execv(DAILYHOST_PATH, argv.data());
     _exit(127);
   }
   if (pid < 0) throw std::runtime_error("fork failed");
   running_.push_back(std::make_unique<Running>(Running{pid, runs_}));
   return runs_;
+}
+
+void Door::Signal(Launch launcher, int signal) const {
+  for (const auto& running : running_) {
+    if (running->run == launcher) kill(running->pid, signal);
+  }
 }
 
 Observed Door::Finish(Launch launcher, int timeoutSeconds) {

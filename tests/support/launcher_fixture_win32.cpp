@@ -112,6 +112,7 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   PROCESS_INFORMATION process = {};
   std::wstring application = Wide(DAILYHOST_PATH);
   std::wstring commandLine = L"dailyhost";
+  for (const std::string& argument : options.arguments) commandLine += L" " + Wide(argument);
   std::wstring directory = Wide(options.directory.empty() ? dir_ : options.directory);
   // The fake programs leave their notes where this door keeps them.
   SetEnvironmentVariableW(L"DOOR_NOTES", Wide(root_).c_str());
