@@ -71,8 +71,9 @@ TEST(DryRun, WorksWhileARunHoldsTheDoorAndSaysWhatItHosted) {
   Observed preview = door.Run({.arguments = {"--dry-run"}});
   EXPECT_EQ(preview.exitCode, 0) << preview.console;
   EXPECT_EQ(preview.console, "");
-  std::string wantEnd = ": " + host + " " + Quoted(door.In("GAME2")) + "\n";
-  EXPECT_NE(preview.report.find(", hosted today already\nGAME2: due on "), std::string::npos)
+  std::string wantEnd = ConsoleLines(": " + host + " " + Quoted(door.In("GAME2")) + "\n");
+  EXPECT_NE(preview.report.find(ConsoleLines(", hosted today already\nGAME2: due on ")),
+            std::string::npos)
       << preview.report;
   EXPECT_EQ(preview.report.substr(preview.report.size() - wantEnd.size()), wantEnd);
   WriteFile(door.Outside("release"), "\n");
