@@ -12,6 +12,8 @@ constexpr const char* kGameNameListName = "GAMENAME.CFG";
 constexpr const char* kComputerPlayerName = "CPLAYER.EXE";
 constexpr const char* kHostName = "HOST.EXE";
 constexpr const char* kGameDirPrefix = "GAME";
+// Where --backup keeps the copies: BACKUP/GAME1/turn-0041.
+constexpr const char* kBackupDirName = "BACKUP";
 // The launcher's own files in the door directory, their names as spelt:
 // the file whose lock keeps a second run out (it stays in the directory),
 // the journal of the games hosted, and the game config taken for the run.

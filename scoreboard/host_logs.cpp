@@ -5,16 +5,6 @@
 
 namespace {
 
-// The number in the widest window from `column` that converts, trying the
-// widths `widest` down to 1.
-ParsedNumber ShrinkingWindow(const LineText& line, int column, int widest) {
-  for (int width = widest; width >= 1; --width) {
-    ParsedNumber number = ParseNumber(Substring(line, column, width));
-    if (number.converted) return number;
-  }
-  return {};
-}
-
 // Race names end up in a display file sent to every caller's terminal, where
 // an ESC or another control byte would act as a command: show them as "?".
 Text<20> DisplaySafe(const LineText& name) {
@@ -34,18 +24,6 @@ PathText LogPath(const PathText& gameDir, const char* name) {
 }
 
 }  // namespace
-
-Outcome ReadTurnNumber(TextFileReader& errorLog, std::int32_t& turnNumber) {
-  LineText line;
-  for (int i = 0; i < 4; ++i) {
-    Outcome outcome = errorLog.ReadLine(line);
-    if (!outcome.IsOk()) return outcome;
-  }
-  ParsedNumber turn = ShrinkingWindow(line, 18, 4);
-  if (!turn.converted) return Outcome::Message(1, kErrorLogBroken).AtLine(4);
-  turnNumber = turn.value;
-  return Outcome::Ok();
-}
 
 Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
   table = PlayerTable();
@@ -84,12 +62,6 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
     if (!outcome.IsOk()) return outcome;
     if (ended) return Outcome::Ok();
   }
-}
-
-Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber) {
-  return platform::ReadTextFile(
-      LogPath(gameDir, "Error.Log"), "Error.Log", Outcome::Message(1, kTurnLogMissing),
-      [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
 }
 
 Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table) {

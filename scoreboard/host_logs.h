@@ -1,9 +1,10 @@
-// Readers of the host's Error.Log (the turn number) and Score.Log (one line
-// of statistics per race).
+// The reader of the host's Score.Log (one line of statistics per race);
+// Error.Log's is in common/error_log.h, shared with the launcher.
 #pragma once
 
 #include <cstdint>
 
+#include "common/error_log.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
@@ -24,15 +25,11 @@ struct PlayerTable {
   int playerCount = 0;
 };
 
-constexpr const char* kTurnLogMissing = "Could not find the Turn Log to get Turn Number.";
-constexpr const char* kErrorLogBroken = "Error.Log is messed up or missing.";
 constexpr const char* kScoreLogMissing = "Could not find the Score.Log for processing.";
 constexpr const char* kScoreLogBroken = "Score.Log is messed up or missing.";
 
-// gameDir + "Error.Log" and gameDir + "Score.Log".
-Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber);
+// gameDir + "Score.Log"; Error.Log is read by common/error_log.h.
 Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table);
 
-// The same readings over an open log: for tests and fuzzing.
-Outcome ReadTurnNumber(TextFileReader& errorLog, std::int32_t& turnNumber);
+// The same reading over an open log: for tests and fuzzing.
 Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table);

@@ -292,6 +292,8 @@ TEST(NightLog, SaysWhatEachProgramDidAndTheRunEndsWith75) {
     }
     night += "T " + g + ": starting \"" + door.In("HOST.EXE") + "\" \"" + door.In(g) + "\"\n";
     night += "T " + g + ": HOST.EXE " + how[game - 1] + " after D s\n";
+    // No Error.Log in these games: no turn to check.
+    night += "T " + g + ": turn unknown\n";
   }
   night += "T end: exit code 75; 4 due, 2 hosted, 3 failed\n";
   EXPECT_EQ(LogShape(first), night);

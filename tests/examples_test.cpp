@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -46,39 +47,84 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // The example's door directory and installed programs made this test's.
 std::string ForThisDoor(const std::string& text, const std::string& door) {
   std::string line = Replace(text, kDoorInExamples, door);
+  line = Replace(line, "/usr/local/bin/nightly.sh", kExamples + "/nightly.sh");
   line = Replace(line, "/usr/bin/dailyhost", DAILYHOST_PATH);
   return Replace(line, "/usr/bin/rankvold", RANKVOLD_PATH);
 }
 
+// Whether the sample door's second game is due today: its week is
+// Sunday and Saturday.
+bool WeekendToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local = *std::localtime(&now);
+  return local.tm_wday == 0 || local.tm_wday == 6;
+}
+
 // A copy of the sample door, and what it holds after a night's run: the
-// pending games deleted, each game's board in the six styles of the night.
+// pending games deleted, each game's board in the six styles of the night,
+// and a backup of each game hosted, named by its turn. The sample host does
+// nothing: the turn check finds it did not advance the turn.
 struct SampleDoor {
   SampleDoor() { fs::copy(kExamples + "/door", door, fs::copy_options::recursive); }
 
   void ExpectTheNightRun() const {
     const char* const boards[] = {"Rankvold.ANS",  "Rankvold.BBS",  "Rankvold.TXT",
                                   "Rankvold.html", "Rankvold.json", "Rankvold.utf8"};
-    std::vector<std::string> expected = {".dailyhost-journal", ".dailyhost-lock", "CPLAYER.EXE",
-                                         "GAMENAME.CFG",       "HOST.EXE",        "KTDDOOR.CFG"};
+    std::vector<std::string> expected = {".dailyhost-journal", ".dailyhost-lock", "BACKUP",
+                                         "CPLAYER.EXE",        "GAMENAME.CFG",    "HOST.EXE",
+                                         "KTDDOOR.CFG"};
     for (const char* game : {"GAME1", "GAME2"}) {
       expected.push_back(game);
+      bool hosted = std::string(game) == "GAME1" || WeekendToday();
+      if (hosted) {
+        expected.push_back("BACKUP/" + std::string(game));
+        expected.push_back("BACKUP/" + std::string(game) + "/turn-0042");
+      }
       for (const char* file : {"Error.Log", "Score.Log"}) {
         expected.push_back(std::string(game) + "/" + file);
+        if (hosted) expected.push_back("BACKUP/" + std::string(game) + "/turn-0042/" + file);
       }
       for (const char* board : boards) expected.push_back(std::string(game) + "/" + board);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListTree(door), expected);
-    // Game 1's logs are the sample game's.
+    // Game 1's logs are the sample game's, and so is its backup.
     for (const char* board : boards) {
       EXPECT_EQ(ReadFile(door + "/GAME1/" + board), ReadFile(kExamples + "/boards/" + board))
           << board;
     }
+    EXPECT_EQ(ReadFile(door + "/BACKUP/GAME1/turn-0042/Score.Log"),
+              ReadFile(kExamples + "/door/GAME1/Score.Log"));
+  }
+
+  // What dailyhost says of the night on the console.
+  std::string ConsoleOfTheNight() const {
+    std::string said = "GAME1: HOST.EXE did not advance the turn from 42.\n";
+    said += WeekendToday() ? "GAME2: HOST.EXE did not advance the turn from 42.\n"
+                           : "No processing today...\n";
+    return said;
   }
 
   TemporaryDirectory scratch;
   std::string door = fs::weakly_canonical(scratch.path()).string() + "/hktd";
 };
+
+// `text` without the lines that begin with either prefix: what the sample
+// wrappers say they would run.
+std::string LinesWithout(const std::string& text, const std::string& one,
+                         const std::string& other) {
+  std::istringstream lines(text);
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(one, 0) != 0 && line.rfind(other, 0) != 0) kept += line + "\n";
+  }
+  return kept;
+}
+
+// The programs as the examples' nightly script finds them.
+std::vector<std::string> ProgramsForTheScript() {
+  return {std::string("DAILYHOST=") + DAILYHOST_PATH, std::string("RANKVOLD=") + RANKVOLD_PATH};
+}
 
 TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   std::istringstream crontab(ReadFile(kExamples + "/crontab"));
@@ -99,42 +145,86 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   SampleDoor sample;
   TemporaryDirectory home;
   // cron runs the command with sh, HOME set to the user's home.
-  ProgramRun run = RunProgram(
-      "/usr/bin/env", {"HOME=" + home.path(), "/bin/sh", "-c", ForThisDoor(command, sample.door)});
-  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> arguments = {"HOME=" + home.path()};
+  for (const std::string& program : ProgramsForTheScript()) arguments.push_back(program);
+  arguments.insert(arguments.end(), {"/bin/sh", "-c", ForThisDoor(command, sample.door)});
+  ProgramRun run = RunProgram("/usr/bin/env", arguments);
+  // The sample host does nothing: the night fails, and the boards are made.
+  EXPECT_EQ(run.exitCode, 75);
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   sample.ExpectTheNightRun();
-  EXPECT_EQ(ListTree(home.path()), std::vector<std::string>{"dailyhost.log"});
+  EXPECT_EQ(ListTree(home.path()), (std::vector<std::string>{"dailyhost.log", "nightly.out"}));
   std::string started;
   for (int board = 0; board < 12; ++board) started += "\nProcessing.. Please wait..\n";
+  EXPECT_EQ(LinesWithout(ReadFile(home / "nightly.out"), "HOST.EXE: ", "CPLAYER.EXE: "),
+            sample.ConsoleOfTheNight() + started);
   std::string log = ReadFile(home / "dailyhost.log");
-  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), started.size())), started);
+  EXPECT_NE(log.find("GAME1: turn 42 \u2192 42: the host did not advance it\n"), std::string::npos)
+      << log;
 }
 
-// ExecStart= lines run one after the other, in WorkingDirectory=, each
-// program started directly with its words; the first failure stops them.
+// A unit file's command line in words, as systemd splits it: at blanks,
+// single quotes keeping a word together.
+std::vector<std::string> UnitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (char c : line) {
+    if (c == '\'') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// ExecCondition= and ExecStart= run in WorkingDirectory=, each program
+// started directly with its words.
 TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
   std::istringstream service(ReadFile(kExamples + "/systemd/dailyhost.service"));
   std::string workingDirectory;
+  std::vector<std::string> condition;
   std::vector<std::vector<std::string>> commands;
   for (std::string line; std::getline(service, line);) {
     if (line.rfind("WorkingDirectory=", 0) == 0) workingDirectory = line.substr(17);
-    if (line.rfind("ExecStart=", 0) != 0) continue;
-    std::istringstream words(line.substr(10));
-    commands.emplace_back();
-    for (std::string word; words >> word;) commands.back().push_back(word);
+    if (line.rfind("ExecCondition=", 0) == 0) condition = UnitWords(line.substr(14));
+    if (line.rfind("ExecStart=", 0) == 0) commands.push_back(UnitWords(line.substr(10)));
   }
   ASSERT_EQ(workingDirectory, kDoorInExamples);
-  ASSERT_EQ(commands.size(), 13u);
+  ASSERT_EQ(commands.size(), 1u);
+  ASSERT_FALSE(condition.empty());
 
   SampleDoor sample;
-  for (const std::vector<std::string>& command : commands) {
-    std::vector<std::string> arguments(command.begin() + 1, command.end());
-    ProgramRun run = RunProgram(ForThisDoor(command[0], sample.door), arguments,
-                                {.workingDirectory = ForThisDoor(workingDirectory, sample.door)});
-    ASSERT_EQ(run.exitCode, 0) << command[0];
-  }
+  TemporaryDirectory logs;
+  auto run = [&](const std::vector<std::string>& command) {
+    std::vector<std::string> arguments = ProgramsForTheScript();
+    for (const std::string& word : command) {
+      std::string mine = Replace(ForThisDoor(word, sample.door), "/var/log/dailyhost", logs.path());
+      arguments.push_back(mine);
+    }
+    return RunProgram("/usr/bin/env", arguments,
+                      {.workingDirectory = ForThisDoor(workingDirectory, sample.door)});
+  };
+  EXPECT_EQ(run(condition).exitCode, 0) << "KTDPGFS.DAT";
+  ProgramRun night = run(commands[0]);
+  EXPECT_EQ(night.exitCode, 75);
   sample.ExpectTheNightRun();
+  EXPECT_EQ(ListTree(logs.path()), std::vector<std::string>{"dailyhost.log"});
+  // No list left: the next start is skipped, not failed (1 to 254).
+  EXPECT_EQ(run(condition).exitCode, 1) << "no list";
+  for (const char* list : {"ktdpgfs.dat", ".dailyhost-pending"}) {
+    WriteFile(sample.door + "/" + list, "GAME1\r\n");
+    EXPECT_EQ(run(condition).exitCode, 0) << list;
+    fs::remove(sample.door + "/" + list);
+  }
 }
 
 }  // namespace

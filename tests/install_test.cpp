@@ -85,6 +85,8 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "755 opt/vga/share/doc/rankvold/examples/game1",
       "644 opt/vga/share/doc/rankvold/examples/game1/Error.Log",
       "644 opt/vga/share/doc/rankvold/examples/game1/Score.Log",
+      "644 opt/vga/share/doc/rankvold/examples/logrotate",
+      "755 opt/vga/share/doc/rankvold/examples/nightly.sh",
       "755 opt/vga/share/doc/rankvold/examples/systemd",
       "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.service",
       "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.timer",

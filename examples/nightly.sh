@@ -1,0 +1,62 @@
+#!/bin/sh
+# The nightly run, started in the door directory: dailyhost with this
+# script's arguments (such as --log=FILE --time-limit=20m --backup=7), then
+# every game's board, in the styles of STYLES, for each game the door has
+# set up (line 3 of KTDDOOR.CFG, at most 30). Every board is made whatever
+# dailyhost's exit code and whichever board fails before it; the script
+# ends with dailyhost's exit code when that is not 0, else with 1 when a
+# board failed, else 0. Stopped (SIGTERM, SIGINT, SIGHUP), it passes the
+# request to dailyhost (as SIGTERM), which ends the running program and keeps the list
+# for the next run; no board is made then.
+#
+# Copy it to /usr/local/bin/nightly.sh. DAILYHOST and RANKVOLD name the
+# programs when they are not on PATH (cron's PATH has no /usr/local/bin).
+DAILYHOST=${DAILYHOST:-dailyhost}
+RANKVOLD=${RANKVOLD:-rankvold}
+STYLES=${STYLES:-TEXT ANSI CAT UTF8 HTML JSON}
+
+# Passed on as SIGTERM: a job in the background of a script starts with
+# SIGINT ignored.
+stopped=
+pid=
+# shellcheck disable=SC2317 # called by the traps
+forward() {
+  stopped=yes
+  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
+}
+trap forward TERM INT HUP
+
+# In the background, so that the shell can pass a stop on; wait again
+# after a trap interrupted it, for the launcher's own exit code.
+"$DAILYHOST" "$@" </dev/null &
+pid=$!
+while :; do
+  wait "$pid"
+  status=$?
+  kill -0 "$pid" 2>/dev/null || break
+done
+[ -n "$stopped" ] && exit "$status"
+
+games=$(sed -n '3{s/\r$//;s/^[[:blank:]]*//;s/[[:blank:]]*$//;p;q;}' KTDDOOR.CFG 2>/dev/null)
+case $games in
+  '' | *[!0-9]*)
+    echo "nightly.sh: line 3 of KTDDOOR.CFG gives no number of games" >&2
+    [ "$status" -eq 0 ] && status=1
+    exit "$status"
+    ;;
+esac
+[ "$games" -gt 30 ] && games=30
+
+failed=0
+game=1
+while [ "$game" -le "$games" ]; do
+  for style in $STYLES; do
+    if ! "$RANKVOLD" "/$style" "/GDIR=GAME$game/" "/GNUM=$game"; then
+      echo "nightly.sh: GAME$game: the $style board failed" >&2
+      failed=1
+    fi
+  done
+  game=$((game + 1))
+done
+[ "$status" -ne 0 ] && exit "$status"
+exit "$failed"
