@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,10 +97,25 @@ const std::string kScoreLog43 =
            "-------------------------------------------------------------",
            " Robots            43    10        1          5         2"});
 
+// The lines of a dailyhost log whose text, after its time, begins with
+// `prefix`, without the time.
+std::string LogLinesOf(const std::string& log, const std::string& prefix) {
+  std::istringstream lines(log);
+  std::string found;
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t text = line.find(' ');
+    if (text != std::string::npos && line.compare(text + 1, prefix.size(), prefix) == 0) {
+      found += line.substr(text + 1) + "\n";
+    }
+  }
+  return found;
+}
+
 TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   SKIP_WITHOUT_DOSBOX();
   DosDoor night;
-  ProgramRun run = night.Run({DAILYHOST_PATH}, kDosboxPath);
+  const std::string log = night.root + "/night.log";
+  ProgramRun run = night.Run({DAILYHOST_PATH, "--log=" + log}, kDosboxPath);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   // The computer player's words one blank apart, then the host's game
@@ -127,6 +143,25 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   EXPECT_EQ(ListTree(night.door), door);
   EXPECT_EQ(ListTree(night.home), std::vector<std::string>{});
   EXPECT_EQ(ListTree(night.temporary), std::vector<std::string>{});
+  EXPECT_EQ(LogLinesOf(ReadFile(log), "GAME1: turn"), "GAME1: turn 42 \u2192 43\n");
+
+  // The next night the DOS programs end with errorlevel 7: the log has it
+  // and the run ends with 75, though the turn advanced. The game is hosted
+  // again the same day once its journal line is gone.
+  fs::remove(night.door + "/.dailyhost-journal");
+  WriteFile(night.door + "/KTDPGFS.DAT", Lines({"GAME1 3"}));
+  WriteFile(night.door + "/EXITCODE.TXT", "7\r\n");
+  fs::remove(log);
+  run = night.Run({DAILYHOST_PATH, "--log=" + log}, kDosboxPath);
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(
+      run.standardOutput + run.standardError,
+      "GAME1: CPLAYER.EXE ended with exit code 7.\nGAME1: HOST.EXE ended with exit code 7.\n");
+  std::string ended = LogLinesOf(ReadFile(log), "GAME1: HOST.EXE ended");
+  const std::string seven = "GAME1: HOST.EXE ended with exit code 7 after ";
+  EXPECT_EQ(ended.substr(0, seven.size()), seven) << ended;
+  EXPECT_EQ(LogLinesOf(ReadFile(log), "GAME1: turn"), "GAME1: turn 43 \u2192 44\n");
+  EXPECT_EQ(LogLinesOf(ReadFile(log), "end:"), "end: exit code 75; 1 due, 0 hosted, 2 failed\n");
 }
 
 // The wrapper run on its own, the errorlevel from EXITCODE.TXT.

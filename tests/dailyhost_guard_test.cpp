@@ -1,0 +1,168 @@
+// dailyhost guarding the games (POSIX): the backup made before a game's
+// first program, named by its turn, the newest kept; a backup that does not
+// fit starts none of the game's programs; the turn check around the host.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/launcher_fixture.h"
+#include "tests/support/process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrorLog(int turn) {
+  return Lines({"Host run started", "Checking player files", "All turn files received",
+                "Processing turn: " + std::to_string(turn), "Host run complete"});
+}
+
+// A host that advances the turn on line 4 of the game's Error.Log, as a
+// real one does.
+const char* const kAdvancingHost =
+    "#!/bin/sh\n"
+    "turn=$(sed -n '4s/^Processing turn: *\\([0-9]*\\).*/\\1/p' \"$1/Error.Log\")\n"
+    "printf 'Host run started\\r\\nChecking player files\\r\\nAll turn files received\\r\\n"
+    "Processing turn: %d\\r\\nHost run complete\\r\\n' $((turn + 1)) > \"$1/Error.Log\"\n";
+
+// The log's lines without their times, how long a program ran as "D".
+std::string LogText(const std::string& path) {
+  std::istringstream lines(ReadFile(path));
+  std::string text;
+  for (std::string line; std::getline(lines, line);) text += line.substr(line.find(' ') + 1) + "\n";
+  return std::regex_replace(text, std::regex(" after [0-9]+\\.[0-9] s\n"), " after D s\n");
+}
+
+const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
+
+unsigned ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Three nights of one game whose host advances the turn, two copies kept.
+TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
+  Door door;
+  door.Write("HOST.EXE", kAdvancingHost, 0755);
+  door.MakeDir("GAME1");
+  door.Write("GAME1/Error.Log", ErrorLog(41));
+  door.Write("GAME1/Score.Log", "scores\r\n", 0640);
+  door.Write("GAME1/PLAYER1.TRN", "turn file", 0444);
+  door.MakeDir("GAME1/old");
+  fs::create_symlink("/etc/passwd", door.In("GAME1/LINK"));
+  chmod(door.In("GAME1").c_str(), 0750);
+  const std::string log = door.Outside("night.log");
+  for (int night = 0; night < 3; ++night) {
+    fs::remove(door.In(".dailyhost-journal"));  // hosted again the same day
+    door.Games(1, {"/"}, {"1111111"});
+    Observed run = door.Run({.arguments = {"--backup=2", "--log=" + log}});
+    ASSERT_EQ(run.exitCode, 0) << run.console;
+    ASSERT_EQ(run.console, "");
+  }
+  const std::string backup = door.In("BACKUP/GAME1");
+  EXPECT_EQ(ListTree(door.In("BACKUP")),
+            (std::vector<std::string>{"GAME1", "GAME1/turn-0042", "GAME1/turn-0042/Error.Log",
+                                      "GAME1/turn-0042/PLAYER1.TRN", "GAME1/turn-0042/Score.Log",
+                                      "GAME1/turn-0043", "GAME1/turn-0043/Error.Log",
+                                      "GAME1/turn-0043/PLAYER1.TRN", "GAME1/turn-0043/Score.Log"}));
+  // The copy holds the game as it was before the host.
+  EXPECT_EQ(ReadFile(backup + "/turn-0043/Error.Log"), ErrorLog(43));
+  EXPECT_EQ(ReadFile(door.In("GAME1/Error.Log")), ErrorLog(44));
+  EXPECT_EQ(ModeOf(backup + "/turn-0043/Score.Log"), 0640u);
+  EXPECT_EQ(ModeOf(backup + "/turn-0043/PLAYER1.TRN"), 0444u);
+  EXPECT_EQ(ModeOf(backup + "/turn-0043"), 0750u);
+  EXPECT_EQ(ModeOf(backup), 0750u);
+  EXPECT_EQ(ModeOf(door.In("BACKUP")), 0750u);
+
+  std::string night3 = LogText(log);
+  night3 = night3.substr(night3.rfind("games to run: 1\n"));
+  EXPECT_EQ(night3,
+            "games to run: 1\n"
+            "GAME1: due on " +
+                std::string(kWeekdays[Today()]) +
+                "\n"
+                "GAME1: backed up 3 files to \"" +
+                backup +
+                "/turn-0043\"\n"
+                "GAME1: removed 1 older backup\n"
+                "GAME1: starting \"" +
+                door.In("HOST.EXE") + "\" \"" + door.In("GAME1") +
+                "\"\n"
+                "GAME1: HOST.EXE ended with exit code 0 after D s\n"
+                "GAME1: turn 43 \u2192 44\n"
+                "end: exit code 0; 1 due, 1 hosted, 0 failed\n");
+}
+
+// No Error.Log: the copy is named by the run's date and time, and the
+// turn is not checked. A host that leaves the turn as it was fails, and
+// its copy of the same name is replaced.
+TEST(Backup, ByDateWithoutATurnAndTheSameNameReplaced) {
+  Door door;
+  door.FakePrograms();
+  door.MakeDir("GAME1");
+  door.Write("GAME1/Score.Log", "first\r\n");
+  door.Games(1, {"/"}, {"1111111"});
+  Observed run = door.Run({.arguments = {"--backup=1"}});
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> copies = ListTree(door.In("BACKUP/GAME1"));
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_TRUE(std::regex_match(
+      copies[0], std::regex("date-20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9][0-5][0-9]")))
+      << copies[0];
+
+  door.Write("GAME1/Error.Log", ErrorLog(41));
+  for (const char* score : {"second\r\n", "third\r\n"}) {
+    door.Write("GAME1/Score.Log", score);
+    fs::remove(door.In(".dailyhost-journal"));
+    door.Games(1, {"/"}, {"1111111"});
+    run = door.Run({.arguments = {"--backup=1"}});
+    EXPECT_EQ(run.exitCode, 75);
+    EXPECT_EQ(run.console, "GAME1: HOST.EXE did not advance the turn from 41.\n");
+  }
+  EXPECT_EQ(ListTree(door.In("BACKUP/GAME1")),
+            (std::vector<std::string>{"turn-0041", "turn-0041/Error.Log", "turn-0041/Score.Log"}));
+  EXPECT_EQ(ReadFile(door.In("BACKUP/GAME1/turn-0041/Score.Log")), "third\r\n");
+}
+
+// The backup folder on a file system too small for game 1: none of game
+// 1's programs starts, nothing half-written stays, and game 2 is hosted.
+TEST(Backup, AFullDiskStartsNoProgramOfThatGame) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
+  Door door;
+  door.FakePrograms();
+  door.MakeDir("BACKUP");
+  if (mount("tmpfs", door.In("BACKUP").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no tmpfs could be mounted";
+  }
+  door.MakeDir("GAME1");
+  door.Write("GAME1/BIG.DAT", std::string(256 * 1024, 'x'));
+  door.MakeDir("GAME2");
+  door.Write("GAME2/SMALL.DAT", "small");
+  door.Games(2, {"GAME1 3", "/"}, {"1111111", "1111111"});
+  door.Write("GAME1/Error.Log", ErrorLog(41));
+  Observed run = door.Run({.arguments = {"--backup=3"}});
+  std::vector<std::string> left = ListTree(door.In("BACKUP"));
+  umount(door.In("BACKUP").c_str());
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.console, "GAME1: the backup failed: its programs were not started.\n  " +
+                             door.In("BACKUP/GAME1/turn-0041") + ": System error 101\n");
+  EXPECT_EQ(run.starts, door.HostStart(2));
+  EXPECT_FALSE(run.gameConfigKept);
+  // Game 1's folder, empty; game 2's copy, by date (it has no Error.Log).
+  ASSERT_EQ(left.size(), 4u);
+  EXPECT_EQ(left[0] + " " + left[1], "GAME1 GAME2");
+  EXPECT_EQ(left[3], left[2] + "/SMALL.DAT");
+  // Game 1 was not hosted: the next run may host it today.
+  EXPECT_EQ(ReadFile(door.In(".dailyhost-journal")).find("GAME1"), std::string::npos);
+}
+
+}  // namespace
