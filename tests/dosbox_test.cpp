@@ -154,9 +154,11 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   fs::remove(log);
   run = night.Run({DAILYHOST_PATH, "--log=" + log}, kDosboxPath);
   EXPECT_EQ(run.exitCode, 75);
-  EXPECT_EQ(
-      run.standardOutput + run.standardError,
-      "GAME1: CPLAYER.EXE ended with exit code 7.\nGAME1: HOST.EXE ended with exit code 7.\n");
+  EXPECT_EQ(run.standardOutput + run.standardError,
+            "CPLAYER.EXE: D:\\CPLAYER.EXE ended with errorlevel 7\n"
+            "GAME1: CPLAYER.EXE ended with exit code 7.\n"
+            "HOST.EXE: D:\\HOST.EXE ended with errorlevel 7\n"
+            "GAME1: HOST.EXE ended with exit code 7.\n");
   std::string ended = LogLinesOf(ReadFile(log), "GAME1: HOST.EXE ended");
   const std::string seven = "GAME1: HOST.EXE ended with exit code 7 after ";
   EXPECT_EQ(ended.substr(0, seven.size()), seven) << ended;
