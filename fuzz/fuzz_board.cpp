@@ -12,6 +12,7 @@
 #include "scoreboard/board_encoding.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/styles.h"
+#include "tests/support/board_bytes.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ bool Fits(std::int64_t value, long width) {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-class StringSink final : public ByteSink {
- public:
-  std::string bytes;
-
- private:
-  int Take(const char* data, std::size_t length) override {
-    bytes.append(data, length);
-    return 0;
-  }
-};
 
 }  // namespace
 
