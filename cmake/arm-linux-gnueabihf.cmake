@@ -1,0 +1,11 @@
+# Cross build for 32-bit ARM Linux (Debian or Raspberry Pi OS armhf) with
+# Debian's g++-arm-linux-gnueabihf:
+#
+#   cmake -S . -B build-armhf -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake
+#   cmake --build build-armhf
+#
+# With qemu-user installed, ctest runs the tests under qemu-arm.
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(CROSS_TRIPLE arm-linux-gnueabihf)
+set(QEMU_NAME qemu-arm)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
