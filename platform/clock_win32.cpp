@@ -4,12 +4,42 @@
 
 namespace platform {
 
-LocalTime LocalNow() {
+namespace {
+
+// FILETIME counts 100-nanosecond ticks from 1601-01-01 00:00 UTC.
+constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+
+LocalTime LocalTimeOf(const FILETIME& universal) {
+  SYSTEMTIME utc;
   SYSTEMTIME local;
-  GetLocalTime(&local);
+  if (!FileTimeToSystemTime(&universal, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return LocalTime();
+  }
   // wDayOfWeek counts from 0 = Sunday, as DOS does.
   return {local.wYear, local.wMonth,  local.wDay,   local.wDayOfWeek,
           local.wHour, local.wMinute, local.wSecond};
+}
+
+}  // namespace
+
+LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch) {
+  // FILETIME holds no moment before 1601 nor past 63 bits of ticks.
+  if (secondsSinceEpoch < -kSecondsFrom1601To1970 ||
+      secondsSinceEpoch > INT64_MAX / kTicksPerSecond - kSecondsFrom1601To1970) {
+    return LocalTime();
+  }
+  auto ticks =
+      static_cast<ULONGLONG>((secondsSinceEpoch + kSecondsFrom1601To1970) * kTicksPerSecond);
+  FILETIME universal = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  return LocalTimeOf(universal);
+}
+
+LocalTime LocalNow() {
+  FILETIME universal;
+  GetSystemTimeAsFileTime(&universal);
+  return LocalTimeOf(universal);
 }
 
 }  // namespace platform
