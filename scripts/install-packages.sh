@@ -2,11 +2,14 @@
 # Installs, as root on Debian, every package that the build and the whole
 # of .ci/run need: compilers, GoogleTest, the sanitizers and libFuzzer,
 # valgrind, the manual page tools, clang-format, the Debian packaging
-# tools, and the mingw-w64 cross compiler with Wine for the Windows suite.
+# tools, the mingw-w64 cross compiler with Wine for the
+# Windows suite, and the ARM cross compilers with qemu-user for the arm64
+# and armhf suites.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev \
   valgrind python3 time groff-base mandoc man-db dpkg-dev file \
-  g++-mingw-w64-x86-64-posix googletest wine wine64 >/dev/null
+  g++-mingw-w64-x86-64-posix googletest wine wine64 \
+  g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user >/dev/null
