@@ -8,4 +8,8 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CROSS_TRIPLE arm-linux-gnueabihf)
 set(QEMU_NAME qemu-arm)
+set(RANKVOLD_DEBIAN_ARCHITECTURE armhf)
+# GCC's helpers for 64-bit division are linked in: the cross compiler's
+# libgcc_s names its -cross package, which no Pi has, as the dependency.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
