@@ -33,13 +33,13 @@ Outcome Outcome::AtLine(long line) const {
   return WithDetail(PathText(), reason);
 }
 
-Outcome::DetailText Outcome::DetailLine() const {
+Outcome::DetailText Outcome::MakeDetailLine(const PathText& path, const ReasonText& reason) {
   DetailText line("  ");
-  line.Append(where_).Append(": ").Append(reason_);
+  line.Append(path).Append(": ").Append(reason);
   return line;
 }
 
-int DosNumberOf(int error) { return error > 1000 ? dos::kAccessDenied : error; }
+int DosNumberOf(int error) { return error > cause::kFirst ? dos::kAccessDenied : error; }
 
 ReasonText ReasonOf(int error) {
   switch (error) {

@@ -22,11 +22,14 @@ constexpr int kInvalidNumericFormat = 106;
 // Why a file was refused where no DOS number says it: these travel like DOS
 // numbers, and a detail line names them. Each counts as a DOS number where
 // one is shown (DosNumberOf).
+// They lie above every system's own error codes, which a failed start may
+// pass on as they are.
 namespace cause {
-constexpr int kNotRegularFile = 1001;
-constexpr int kLineTooLong = 1002;
-constexpr int kForeignLink = 1003;
-constexpr int kWritableByOthers = 1004;
+constexpr int kFirst = 0x40000000;
+constexpr int kNotRegularFile = kFirst + 1;
+constexpr int kLineTooLong = kFirst + 2;
+constexpr int kForeignLink = kFirst + 3;
+constexpr int kWritableByOthers = kFirst + 4;
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a cause counts as 5, the
@@ -73,7 +76,8 @@ class Outcome {
   const ReasonText& Reason() const { return reason_; }
   // "  PATH: REASON"
   using DetailText = Text<PathText::kCapacity + ReasonText::kCapacity + 4>;
-  DetailText DetailLine() const;
+  DetailText DetailLine() const { return MakeDetailLine(where_, reason_); }
+  static DetailText MakeDetailLine(const PathText& path, const ReasonText& reason);
 
  private:
   Kind kind_ = Kind::kOk;

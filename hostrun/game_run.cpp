@@ -9,11 +9,14 @@
 
 namespace {
 
-int ReportStart(int code) {
+// "Dos Error #N", then the program's path and the reason. The system's
+// code is shown as it is; a cause counts as DOS's 5.
+int ReportStart(int code, const PathText& program) {
   if (code != 0) {
     LineText line(kStartFailed);
-    line.Append(NumberText(code));
+    line.Append(NumberText(DosNumberOf(code)));
     platform::WriteConsoleLine(line);
+    platform::WriteConsoleLine(Outcome::MakeDetailLine(program, ReasonOf(code)));
   }
   return code;
 }
@@ -40,7 +43,8 @@ int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine)
   PathText program = InWorkDir(workDir, kComputerPlayerName);
   LineText tail = ComputerPlayerTail(gameConfigLine);
   return ReportStart(platform::RunProgram(program.CStr(), tail.Data(), tail.Length(),
-                                          platform::Tail::kCommandTail));
+                                          platform::Tail::kCommandTail),
+                     program);
 }
 
 int StartHost(const PathText& workDir, std::int16_t gameNumber) {
@@ -50,7 +54,8 @@ int StartHost(const PathText& workDir, std::int16_t gameNumber) {
   // The directory is one argument, whatever characters its path holds.
   PathText gameDir = InWorkDir(workDir, gameDirName.CStr());
   return ReportStart(platform::RunProgram(program.CStr(), gameDir.Data(), gameDir.Length(),
-                                          platform::Tail::kOneArgument));
+                                          platform::Tail::kOneArgument),
+                     program);
 }
 
 namespace {

@@ -35,7 +35,8 @@ LineText ComputerPlayerTail(const LineText& gameConfigLine);
 Outcome RunDueGames(const PathText& workDir, int dayOfWeek, std::int16_t gamesToRun);
 
 // Start the programs of one game and wait for them. A failed start is
-// written as "Dos Error #" and its code, and the run goes on; the code is
+// written as "Dos Error #" and its code, then a detail line with the
+// program's path and the reason, and the run goes on; the code is
 // returned, 0 once the program has run.
 int StartComputerPlayer(const PathText& workDir, const LineText& gameConfigLine);
 int StartHost(const PathText& workDir, std::int16_t gameNumber);

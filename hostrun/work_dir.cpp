@@ -1,6 +1,5 @@
 #include "hostrun/work_dir.h"
 
-#include "platform/console.h"
 #include "platform/files.h"
 
 Outcome ReadWorkDir(PathText& workDir) {
@@ -11,12 +10,14 @@ Outcome ReadWorkDir(PathText& workDir) {
 }
 
 Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock) {
-  int error = lock.Acquire(workDir.CStr());
+  // The one name as spelt, never another entry in another letter case:
+  // every run must lock the same file.
+  PathText lockFile(workDir);
+  lockFile.Append(platform::kPathSeparator).Append(kLockFileName);
+  int error = lock.Acquire(lockFile.CStr());
   if (error == platform::DirectoryLock::kHeldElsewhere) return Outcome::Message(1, kRunInProgress);
-  // A directory that cannot be locked at all (flock unsupported on a
-  // network mount, a directory that may not be listed) still gets its
-  // nightly run: stopping would skip every game, so say so and go on.
-  if (error != 0) platform::WriteConsoleLine(kRunUnlocked);
+  // Going on without the lock could host a game twice at once.
+  if (error != 0) return Outcome::Message(1, kCannotLock).WithDetail(lockFile, error);
   return Outcome::Ok();
 }
 

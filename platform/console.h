@@ -18,8 +18,10 @@ extern const char kConsoleLineEnd[];
 constexpr std::size_t kLongestConsoleLine = PathText::kCapacity + 64;
 using ConsoleLineText = Text<kLongestConsoleLine + 2>;
 
-// Before the first line: a console or standard output whose reader has gone
-// must end the run with a write error, not a signal.
+// First thing in main: makes sure the standard input, output and error are
+// open (the null device for any that is closed), so that no file opened
+// later takes their place; and a console or standard output whose reader
+// has gone must end the run with a write error, not a signal.
 void SetUpConsole();
 void ClearConsole();
 // Column and row count from 1.

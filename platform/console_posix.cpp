@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "common/run_error.h"
 #include "platform/console.h"
@@ -23,7 +26,24 @@ void WriteControl(const Text<32>& sequence) {
 
 const char kConsoleLineEnd[] = "\n";
 
-void SetUpConsole() { signal(SIGPIPE, SIG_IGN); }
+void SetUpConsole() {
+  // As daemons do: a closed 0, 1 or 2 would be taken by the next file
+  // opened, here or in a started program, and console lines or a program's
+  // output would land in that file. Without O_CLOEXEC, since the started
+  // programs are to find them in place.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+    // No /dev/null (a bare chroot): the root directory, read-only, holds
+    // the number as well, and no write reaches it.
+    if (opened < 0) opened = open("/", O_RDONLY | O_DIRECTORY);
+    if (opened > fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+}
 
 void ClearConsole() { WriteControl(terminal::Clear()); }
 

@@ -66,9 +66,22 @@ SHORT Clamp(int value, SHORT low, SHORT high) {
 
 const char kConsoleLineEnd[] = "\r\n";
 
-// Windows sends no signal for a pipe whose reader has gone: the write
-// itself fails, and that is reported as a write error.
-void SetUpConsole() {}
+// A missing standard handle becomes NUL, inheritable, so that the started
+// programs find one there too. Windows sends no signal for a pipe whose
+// reader has gone: the write itself fails, and that is reported as a write
+// error.
+void SetUpConsole() {
+  const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (DWORD kind : kinds) {
+    HANDLE handle = GetStdHandle(kind);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    HANDLE null =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null != INVALID_HANDLE_VALUE) SetStdHandle(kind, null);
+  }
+}
 
 void ClearConsole() {
   const Console& console = TheConsole();

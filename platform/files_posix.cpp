@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -54,22 +55,6 @@ bool EqualIgnoringCase(const char* a, const char* b) {
     if (x != y) return false;
     if (x == 0) return true;
   }
-}
-
-// Follows symbolic links so that the file a link points to is the one
-// replaced and the link itself stays.
-PathText ResolveLinks(const char* path) {
-  PathText current(path);
-  for (int hops = 0; hops < 40; ++hops) {
-    char target[1024];
-    ssize_t length = readlink(current.CStr(), target, sizeof target);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) break;
-    PathText next;
-    if (target[0] != '/') next = Text<1024>(current.Data(), LastComponent(current));
-    next.Append(target, static_cast<std::size_t>(length));
-    current = next;
-  }
-  return current;
 }
 
 // Calls `visit` with the name of every entry of the open directory `fd`,
@@ -187,91 +172,461 @@ int DeleteFile(const char* path) {
   return 0;
 }
 
+// --- Replacing a file --------------------------------------------------------
+
+namespace {
+
+using NameText = Text<255>;  // one component of a path, as long as systems take one
+
+constexpr int kLinkHops = 40;  // as the system's own limit
+
+int OpenAt(int directory, const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = openat(directory, name, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Decimal digits only, at most nine of them; -1 otherwise.
+int SmallNumber(const char* text, std::size_t length) {
+  if (length == 0 || length > 9) return -1;
+  int value = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// The descriptor that a name of the process's own streams stands for, or
+// -1. Resolving such a name would find whatever the descriptor is connected
+// to (a redirected log, say) and replace it.
+int DescriptorNamed(const char* path) {
+  if (std::strcmp(path, "/dev/stdout") == 0) return 1;
+  if (std::strcmp(path, "/dev/stderr") == 0) return 2;
+  static const char* const kPrefixes[] = {"/dev/fd/", "/proc/self/fd/"};
+  for (const char* prefix : kPrefixes) {
+    std::size_t length = std::strlen(prefix);
+    if (std::strncmp(path, prefix, length) == 0) {
+      return SmallNumber(path + length, std::strlen(path + length));
+    }
+  }
+  return -1;
+}
+
+// Whether the directory `fd` is this process's own /proc/PID/fd, however
+// it was reached.
+bool IsOwnDescriptorDirectory(int fd) {
+  struct stat directory;
+  struct stat own;
+  return fstat(fd, &directory) == 0 && stat("/proc/self/fd", &own) == 0 && SameFile(directory, own);
+}
+
+void AppendComponent(PathText& path, const NameText& name) {
+  if (path.Empty() || path[path.Length() - 1] != '/') path.Append('/');
+  path.Append(name);
+}
+
+// `path` without its last component. Every component of it is a real
+// directory, links having been replaced by their targets, so ".." may be
+// taken away textually.
+void RemoveComponent(PathText& path) {
+  std::size_t start = path.Length();
+  while (start > 0 && path[start - 1] != '/') --start;
+  const char* last = path.CStr() + start;
+  if (path.Empty() || std::strcmp(last, "..") == 0 || std::strcmp(last, ".") == 0) {
+    AppendComponent(path, "..");
+    return;
+  }
+  if (start == 0) {
+    path = ".";
+  } else {
+    path = PathText(path.Data(), start == 1 ? 1 : start - 1);
+  }
+}
+
+// What the one look at a name found.
+struct Found {
+  int directory = -1;  // the directory that holds the last component
+  NameText name;       // the last component
+  PathText directoryName;
+  int descriptor = -1;  // a stream's or descriptor's number, when the name is one
+  bool exists = false;
+  struct stat info = {};  // the entry itself, link not followed, when it exists
+};
+
+// Walks `path` from "/" or the current directory one component at a time,
+// directories opened without following links. A link is read through the
+// descriptor of the link itself, so that its owner and its target are one
+// look; its target takes its place in what remains of the path.
+int FindName(const char* path, Found& found) {
+  PathText rest(path);
+  if (rest.Cut() || rest.Empty()) return dos::kPathNotFound;
+  bool absolute = rest[0] == '/';
+  int directory = OpenAt(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY);
+  if (directory < 0) return DosError(errno, dos::kPathNotFound);
+  if (absolute || CurrentDirectory(found.directoryName) != 0) {
+    found.directoryName = absolute ? "/" : ".";
+  }
+  int hops = 0;
+  std::size_t at = 0;
+  for (;;) {
+    if (at == 0 && rest[0] == '/') {
+      found.descriptor = DescriptorNamed(rest.CStr());
+      if (found.descriptor >= 0) {
+        close(directory);
+        return 0;
+      }
+    }
+    while (at < rest.Length() && rest[at] == '/') ++at;
+    std::size_t end = at;
+    while (end < rest.Length() && rest[end] != '/') ++end;
+    if (end == at) {
+      // The path ends in a directory.
+      close(directory);
+      return dos::kAccessDenied;
+    }
+    if (end - at > NameText::kCapacity) {
+      close(directory);
+      return dos::kPathNotFound;
+    }
+    NameText name(rest.Data() + at, end - at);
+    bool last = end == rest.Length();
+    at = end;
+    if (name == ".") continue;
+    if (name == "..") {
+      int parent = OpenAt(directory, "..", O_PATH | O_DIRECTORY);
+      close(directory);
+      if (parent < 0) return DosError(errno, dos::kPathNotFound);
+      directory = parent;
+      RemoveComponent(found.directoryName);
+      continue;
+    }
+    int entry = OpenAt(directory, name.CStr(), O_PATH | O_NOFOLLOW);
+    if (entry < 0) {
+      int error = errno;
+      if (error == ENOENT && last) {
+        found.directory = directory;
+        found.name = name;
+        return 0;
+      }
+      close(directory);
+      return error == ENOENT ? dos::kPathNotFound : DosError(error, dos::kPathNotFound);
+    }
+    struct stat info;
+    if (fstat(entry, &info) != 0) {
+      int error = errno;
+      close(entry);
+      close(directory);
+      return DosError(error, dos::kPathNotFound);
+    }
+    if (S_ISDIR(info.st_mode)) {
+      close(directory);
+      directory = entry;
+      AppendComponent(found.directoryName, name);
+      continue;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      int number = SmallNumber(name.Data(), name.Length());
+      if (last && number >= 0 && IsOwnDescriptorDirectory(directory)) {
+        close(entry);
+        close(directory);
+        found.descriptor = number;
+        return 0;
+      }
+      if (info.st_uid != geteuid() && info.st_uid != 0) {
+        close(entry);
+        close(directory);
+        return cause::kForeignLink;
+      }
+      char target[PathText::kCapacity + 1];
+      ssize_t length = ++hops > kLinkHops ? -1 : readlinkat(entry, "", target, sizeof target);
+      close(entry);
+      if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+        close(directory);
+        return dos::kPathNotFound;
+      }
+      PathText spliced(target, static_cast<std::size_t>(length));
+      spliced.Append(rest.Data() + at, rest.Length() - at);
+      if (spliced.Cut()) {
+        close(directory);
+        return dos::kPathNotFound;
+      }
+      rest = spliced;
+      at = 0;
+      if (target[0] == '/') {
+        close(directory);
+        directory = OpenAt(AT_FDCWD, "/", O_PATH | O_DIRECTORY);
+        if (directory < 0) return DosError(errno, dos::kPathNotFound);
+        found.directoryName = "/";
+      }
+      continue;
+    }
+    close(entry);
+    if (!last) {
+      close(directory);
+      return dos::kPathNotFound;
+    }
+    found.directory = directory;
+    found.name = name;
+    found.exists = true;
+    found.info = info;
+    return 0;
+  }
+}
+
+// --- Temporary files that a signal must not leave behind ---------------------
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Room for the temporaries of every file a run may be replacing at once.
+struct Pending {
+  volatile sig_atomic_t armed;
+  int directory;
+  char name[32];
+};
+Pending pending[4];
+bool handlersInstalled = false;
+
+extern "C" void RemovePendingAndEnd(int signalNumber) {
+  for (Pending& slot : pending) {
+    if (slot.armed) unlinkat(slot.directory, slot.name, 0);
+  }
+  // The signal's own ending, as if no handler had been there.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+// Keeps the signals away while a temporary's slot changes.
+class CleanupSignalsBlocked {
+ public:
+  CleanupSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int number : kCleanupSignals) sigaddset(&blocked, number);
+    sigprocmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~CleanupSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  CleanupSignalsBlocked(const CleanupSignalsBlocked&) = delete;
+  CleanupSignalsBlocked& operator=(const CleanupSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// A signal that the caller ignores (nohup) stays ignored, and one that
+// something else handles stays with it.
+void InstallCleanupHandlers() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
+  struct sigaction action = {};
+  action.sa_handler = RemovePendingAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (int number : kCleanupSignals) sigaddset(&action.sa_mask, number);
+  for (int number : kCleanupSignals) {
+    struct sigaction current;
+    if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      sigaction(number, &action, nullptr);
+    }
+  }
+}
+
+// `.rankvold-PID-N`, the temporaries' names; PID is then the run's.
+bool IsTemporaryName(const char* name, pid_t& pid) {
+  const char prefix[] = ".rankvold-";
+  if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) return false;
+  const char* digits = name + sizeof prefix - 1;
+  const char* dash = std::strchr(digits, '-');
+  if (dash == nullptr) return false;
+  int number = SmallNumber(digits, static_cast<std::size_t>(dash - digits));
+  int attempt = SmallNumber(dash + 1, std::strlen(dash + 1));
+  if (number <= 0 || attempt < 0) return false;
+  pid = number;
+  return true;
+}
+
+// The temporaries of runs that ended without removing theirs (kill -9, a
+// crash): only our own regular files, of processes that are gone.
+void RemoveAbandonedTemporaries(int directory) {
+  int list = OpenAt(directory, ".", O_RDONLY | O_DIRECTORY);
+  if (list < 0) return;
+  ForEachEntry(list, [directory](const char* name) {
+    pid_t pid = 0;
+    if (!IsTemporaryName(name, pid) || kill(pid, 0) == 0 || errno != ESRCH) return;
+    struct stat info;
+    if (fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid()) {
+      unlinkat(directory, name, 0);
+    }
+  });
+}
+
+// The board's new mode, and for root its owner, from the file it replaces.
+int CopyModeAndOwner(int fd, const Found& found) {
+  if (!found.exists) {
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask) == 0 ? 0 : DosError(errno, dos::kAccessDenied);
+  }
+  // The owner first: a change of owner may clear the set-ID bits.
+  if (geteuid() == 0 && fchown(fd, found.info.st_uid, found.info.st_gid) != 0) {
+    return DosError(errno, dos::kAccessDenied);
+  }
+  if (fchmod(fd, found.info.st_mode & 07777) != 0) return DosError(errno, dos::kAccessDenied);
+  return 0;
+}
+
+}  // namespace
+
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
 void ReplacementFile::Abandon() {
-  if (handle_ >= 0) close(static_cast<int>(handle_));
+  int fd = static_cast<int>(handle_);
+  int directory = static_cast<int>(directoryHandle_);
+  CloseQuietly(fd);
+  if (kind_ == Kind::kTemporary) {
+    CleanupSignalsBlocked blocked;
+    unlinkat(directory, temporary_.CStr(), 0);
+    if (pending_ >= 0) pending[pending_].armed = 0;
+  }
+  CloseQuietly(directory);
   handle_ = -1;
-  if (!direct_ && !temporary_.Empty()) unlink(temporary_.CStr());
+  directoryHandle_ = -1;
+  kind_ = Kind::kNone;
+  pending_ = -1;
+  written_ = 0;
   temporary_.Clear();
 }
 
 int ReplacementFile::Create(const char* path) {
-  // What the name leads to is asked of the system, which also follows the
-  // links of /proc (/dev/stdout on a pipe) that name no path of their own.
-  struct stat info;
-  bool exists = stat(path, &info) == 0;
-  if (!exists && errno != ENOENT) return DosError(errno, dos::kPathNotFound);
-  if (exists && S_ISDIR(info.st_mode)) return dos::kAccessDenied;
-  if (exists && !S_ISREG(info.st_mode)) {
-    // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
-    int fd = OpenRetrying(path, O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  Abandon();
+  Found found;
+  int error = FindName(path, found);
+  if (error != 0) return error;
+  directory_ = found.directoryName;
+  if (found.descriptor >= 0) {
+    // The descriptor itself, sharing its offset and its append mode.
+    int fd = fcntl(found.descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return DosError(errno, dos::kAccessDenied);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle_ = fd;
-    direct_ = true;
+    kind_ = Kind::kDirect;
     return 0;
   }
-  target_ = ResolveLinks(path);
-  if (exists && ((info.st_mode & 0222) == 0 || access(target_.CStr(), W_OK) != 0)) {
-    return dos::kAccessDenied;
-  }
-  // Named by the process, so that no two runs share one; mkstemp would do
-  // but costs a quarter of the program's resident memory.
-  PathText directory(target_.Data(), LastComponent(target_));
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary_ = directory;
-    temporary_.Append(".rankvold-")
-        .Append(NumberText(getpid()))
-        .Append('-')
-        .Append(NumberText(attempt));
-    fd = OpenRetrying(temporary_.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    int error = errno;
-    temporary_.Clear();
-    if (exists && (error == EACCES || error == EPERM)) {
-      // A board that may be written in a directory that may not: write it
-      // in place, as there is no other way to replace it.
-      fd = OpenRetrying(target_.CStr(), O_WRONLY | O_TRUNC | O_NOCTTY);
-      if (fd < 0) return DosError(errno, dos::kAccessDenied);
-      handle_ = fd;
-      direct_ = true;
+  int directory = found.directory;
+  directoryHandle_ = directory;
+  target_ = found.name;
+
+  // The old file, opened again without following a link and taken only if
+  // it is still the one that was found.
+  int old = -1;
+  if (found.exists) {
+    if (S_ISREG(found.info.st_mode) && (found.info.st_mode & 0222) == 0) return dos::kAccessDenied;
+    // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
+    old = OpenAt(directory, target_.CStr(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (old < 0) return DosError(errno, dos::kAccessDenied);
+    struct stat now;
+    if (fstat(old, &now) != 0 || !SameFile(now, found.info)) {
+      close(old);
+      return dos::kAccessDenied;
+    }
+    if (!S_ISREG(found.info.st_mode)) {
+      fcntl(old, F_SETFL, fcntl(old, F_GETFL) & ~O_NONBLOCK);
+      handle_ = old;
+      kind_ = Kind::kDirect;
       return 0;
     }
+  }
+
+  RemoveAbandonedTemporaries(directory);
+  // Named by the process, so that no two runs share one; mkstemp would do
+  // but costs a quarter of the program's resident memory.
+  int fd = -1;
+  error = 0;
+  {
+    CleanupSignalsBlocked blocked;
+    InstallCleanupHandlers();
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      temporary_ = ".rankvold-";
+      temporary_.Append(NumberText(getpid())).Append('-').Append(NumberText(attempt));
+      fd = OpenAt(directory, temporary_.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd >= 0) {
+      handle_ = fd;
+      kind_ = Kind::kTemporary;
+      for (int slot = 0; slot < static_cast<int>(sizeof pending / sizeof pending[0]); ++slot) {
+        if (!pending[slot].armed) {
+          pending[slot].directory = directory;
+          std::memcpy(pending[slot].name, temporary_.CStr(), temporary_.Length() + 1);
+          pending[slot].armed = 1;
+          pending_ = slot;
+          break;
+        }
+      }
+    } else {
+      error = errno;
+      temporary_.Clear();
+    }
+  }
+  if (fd < 0) {
+    if (old >= 0 && (error == EACCES || error == EPERM)) {
+      // A file that may be written in a directory that may not: written
+      // over in place, as there is no other way to replace it, and not
+      // emptied first, so that readers keep seeing the old bytes until the
+      // new ones are there.
+      handle_ = old;
+      kind_ = Kind::kInPlace;
+      return 0;
+    }
+    if (old >= 0) close(old);
     return DosError(error, dos::kPathNotFound);
   }
-  handle_ = fd;
-  if (exists) {
-    fchmod(fd, info.st_mode & 07777);
-    if (geteuid() == 0) (void)!fchown(fd, info.st_uid, info.st_gid);
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
-  return 0;
+  if (old >= 0) close(old);
+  error = CopyModeAndOwner(fd, found);
+  if (error != 0) Abandon();
+  return error;
 }
 
 int ReplacementFile::Write(const char* data, std::size_t length) {
-  return WriteAll(static_cast<int>(handle_), data, length);
+  int error = WriteAll(static_cast<int>(handle_), data, length);
+  if (error == 0) written_ += length;
+  return error;
 }
 
 int ReplacementFile::Commit() {
   int fd = static_cast<int>(handle_);
   handle_ = -1;
-  // On the disk before the rename: not even a crash may leave an empty
-  // board under the board's name.
   int error = 0;
-  if (!direct_ && fsync(fd) != 0 && errno != EINVAL) error = DosError(errno, dos::kDiskWriteError);
-  int closed = CloseChecked(fd, dos::kDiskWriteError);
-  if (error == 0) error = closed;
-  if (error == 0 && !direct_ && rename(temporary_.CStr(), target_.CStr()) != 0) {
+  if (kind_ == Kind::kInPlace && ftruncate(fd, static_cast<off_t>(written_)) != 0) {
     error = DosError(errno, dos::kDiskWriteError);
   }
-  if (error == 0) temporary_.Clear();
+  // On the disk before the rename: not even a crash may leave an empty
+  // board under the board's name.
+  if (error == 0 && kind_ != Kind::kDirect && fsync(fd) != 0 && errno != EINVAL) {
+    error = DosError(errno, dos::kDiskWriteError);
+  }
+  int closed = CloseChecked(fd, dos::kDiskWriteError);
+  if (error == 0) error = closed;
+  if (error == 0 && kind_ == Kind::kTemporary) {
+    int directory = static_cast<int>(directoryHandle_);
+    CleanupSignalsBlocked blocked;
+    if (renameat(directory, temporary_.CStr(), directory, target_.CStr()) != 0) {
+      error = DosError(errno, dos::kDiskWriteError);
+    } else {
+      if (pending_ >= 0) pending[pending_].armed = 0;
+      kind_ = Kind::kNone;
+    }
+  }
   Abandon();
   return error;
 }

@@ -132,29 +132,80 @@ int DeleteFile(const char* path) {
   return 0;
 }
 
+// --- Replacing a file --------------------------------------------------------
+
+namespace {
+
+// The temporaries that a console control event (Ctrl+C, Ctrl+Break, the
+// console closed, logoff, shutdown) must not leave behind. The handler runs
+// on a thread of its own: the lock keeps it and a rename or a delete of
+// the main thread apart.
+struct Pending {
+  bool armed;
+  HANDLE handle;  // while the temporary is open
+  WidePath path;
+};
+Pending pending[4];
+SRWLOCK pendingLock = SRWLOCK_INIT;
+bool handlerInstalled = false;
+
+BOOL WINAPI RemovePendingOnControl(DWORD) {
+  // Kept: the run ends with the default handler, and nothing may be
+  // renamed meanwhile.
+  AcquireSRWLockExclusive(&pendingLock);
+  for (Pending& slot : pending) {
+    if (!slot.armed) continue;
+    if (slot.handle != INVALID_HANDLE_VALUE) {
+      // Open without sharing: deleted as the run's handles close.
+      FILE_DISPOSITION_INFO remove = {TRUE};
+      SetFileInformationByHandle(slot.handle, FileDispositionInfo, &remove, sizeof remove);
+    } else {
+      DeleteFileW(slot.path.data);
+    }
+  }
+  return FALSE;
+}
+
+class PendingLocked {
+ public:
+  PendingLocked() { AcquireSRWLockExclusive(&pendingLock); }
+  ~PendingLocked() { ReleaseSRWLockExclusive(&pendingLock); }
+  PendingLocked(const PendingLocked&) = delete;
+  PendingLocked& operator=(const PendingLocked&) = delete;
+};
+
+}  // namespace
+
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
 void ReplacementFile::Abandon() {
+  PendingLocked locked;
   if (handle_ != -1) CloseHandle(AsHandle(handle_));
   handle_ = -1;
   WidePath wide;
-  if (!direct_ && !temporary_.Empty() && ToWide(temporary_.CStr(), wide)) DeleteFileW(wide.data);
+  if (kind_ == Kind::kTemporary && ToWide(temporary_.CStr(), wide)) DeleteFileW(wide.data);
+  if (pending_ >= 0) pending[pending_].armed = false;
+  pending_ = -1;
+  kind_ = Kind::kNone;
   temporary_.Clear();
 }
 
 int ReplacementFile::Create(const char* path) {
+  Abandon();
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
   // What the name leads to: a file, a device (NUL, CON, a pipe), or nothing
   // yet. A read-only file or a directory refuses the open with 5, a
-  // directory in the path that does not exist with 3.
+  // directory in the path that does not exist with 3. A link or another
+  // reparse point in the file's place is opened itself, not followed: it
+  // is what gets replaced.
   DWORD attributes = 0;
   HANDLE probe = CreateFileW(wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     if (GetFileType(probe) != FILE_TYPE_DISK) {
       handle_ = FromHandle(probe);
-      direct_ = true;
+      kind_ = Kind::kDirect;
       return 0;
     }
     BY_HANDLE_FILE_INFORMATION info;
@@ -171,7 +222,9 @@ int ReplacementFile::Create(const char* path) {
     return dos::kAccessDenied;
 
   target_ = path;
-  PathText directory(target_.Data(), LastComponent(target_));
+  std::size_t nameStart = LastComponent(target_);
+  PathText directory(target_.Data(), nameStart);
+  directory_ = nameStart == 0 ? PathText(".") : directory;
   // Room for the temporary file's name, which must not be cut.
   if (directory.Length() > PathText::kCapacity - 32) return dos::kPathNotFound;
   // The old file's attributes go to the new one; a new file gets the
@@ -179,18 +232,32 @@ int ReplacementFile::Create(const char* path) {
   DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
+  if (!handlerInstalled) handlerInstalled = SetConsoleCtrlHandler(RemovePendingOnControl, TRUE);
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
+  PendingLocked locked;
   for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     temporary_ = directory;
     temporary_.Append(".rankvold-").Append(NumberText(GetCurrentProcessId())).Append('-');
     temporary_.Append(NumberText(attempt));
     WidePath wideTemporary;
     if (!ToWide(temporary_.CStr(), wideTemporary)) break;
-    file = CreateFileW(wideTemporary.data, GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
+    // DELETE: so that a control event can have it removed while it is open.
+    file = CreateFileW(wideTemporary.data, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, kept,
+                       nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       error = GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    } else {
+      for (int slot = 0; slot < static_cast<int>(sizeof pending / sizeof pending[0]); ++slot) {
+        if (!pending[slot].armed) {
+          pending[slot].handle = file;
+          pending[slot].path = wideTemporary;
+          pending[slot].armed = true;
+          pending_ = slot;
+          break;
+        }
+      }
     }
   }
   if (file == INVALID_HANDLE_VALUE) {
@@ -198,30 +265,45 @@ int ReplacementFile::Create(const char* path) {
     return DosError(static_cast<int>(error), dos::kPathNotFound);
   }
   handle_ = FromHandle(file);
+  kind_ = Kind::kTemporary;
   return 0;
 }
 
 int ReplacementFile::Write(const char* data, std::size_t length) {
-  return WriteAll(AsHandle(handle_), data, length);
+  int error = WriteAll(AsHandle(handle_), data, length);
+  if (error == 0) written_ += length;
+  return error;
 }
 
 int ReplacementFile::Commit() {
   HANDLE file = AsHandle(handle_);
-  handle_ = -1;
   // On the disk before the rename: not even a crash may leave an empty
   // board under the board's name. A device or pipe is not flushed, which
   // would wait for its reader.
   int error = 0;
-  if (!direct_ && !FlushFileBuffers(file)) error = LastError(dos::kDiskWriteError);
-  if (!CloseHandle(file) && error == 0) error = LastError(dos::kDiskWriteError);
-  if (error == 0 && !direct_) {
+  if (kind_ != Kind::kDirect && !FlushFileBuffers(file)) error = LastError(dos::kDiskWriteError);
+  {
+    PendingLocked locked;
+    handle_ = -1;
+    if (pending_ >= 0) pending[pending_].handle = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(file) && error == 0) error = LastError(dos::kDiskWriteError);
+  }
+  if (error == 0 && kind_ == Kind::kTemporary) {
     WidePath from;
     WidePath to;
     if (!ToWide(temporary_.CStr(), from) || !ToWide(target_.CStr(), to)) error = dos::kPathNotFound;
     for (int attempt = 1; error == 0; ++attempt) {
-      if (MoveFileExW(from.data, to.data, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        break;
-      DWORD failure = GetLastError();
+      DWORD failure = 0;
+      {
+        PendingLocked locked;
+        if (MoveFileExW(from.data, to.data, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+          kind_ = Kind::kNone;
+          if (pending_ >= 0) pending[pending_].armed = false;
+          pending_ = -1;
+          break;
+        }
+        failure = GetLastError();
+      }
       bool heldOpen = failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION;
       if (!heldOpen || attempt == kReplaceAttempts) {
         error = DosError(static_cast<int>(failure), dos::kDiskWriteError);
@@ -230,7 +312,6 @@ int ReplacementFile::Commit() {
       }
     }
   }
-  if (error == 0) temporary_.Clear();
   Abandon();
   return error;
 }

@@ -1,5 +1,5 @@
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,22 +15,41 @@ DirectoryLock::~DirectoryLock() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
-int DirectoryLock::Acquire(const char* directory) {
+int DirectoryLock::Acquire(const char* path) {
+  // 0600: the lock is taken by runs of the file's owner and of root alone.
+  // One that every user could open, any of them could hold, keeping the
+  // night's run out. O_NOFOLLOW: a link put in its place must not make the
+  // run create or lock a file elsewhere. O_NONBLOCK: a FIFO there must not
+  // hold up the open. O_CLOEXEC: a started program holding the descriptor
+  // would keep the lock after the launcher has gone.
   int fd;
   do {
-    // O_CLOEXEC: a started program holding the descriptor would keep the
-    // lock after the launcher has gone.
-    fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosError(errno, dos::kPathNotFound);
-  int result;
-  do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (fd < 0) {
+    // ELOOP: a link, refused by O_NOFOLLOW; EISDIR: a directory.
+    if (errno == ELOOP || errno == EISDIR) return cause::kNotRegularFile;
+    return DosError(errno, dos::kAccessDenied);
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return cause::kNotRegularFile;
+  }
+  // A POSIX record lock on the whole file, not flock: it is the lock that
+  // network file systems (NFS, SMB) carry to the server, so that runs on
+  // two machines sharing the door exclude each other too, where flock is
+  // local on some systems. Such a lock goes when its process closes any
+  // descriptor of the file; this is the only one the launcher opens (open
+  // file description locks would not have that pitfall, but are Linux's).
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however long
+  if (fcntl(fd, F_SETLK, &whole) != 0) {
     int error = errno;
     close(fd);
-    return error == EWOULDBLOCK ? kHeldElsewhere : DosError(error, dos::kAccessDenied);
+    return error == EACCES || error == EAGAIN ? kHeldElsewhere
+                                              : DosError(error, dos::kAccessDenied);
   }
   handle_ = fd;
   return 0;

@@ -23,6 +23,12 @@ enum class Tail {
 // when there is no such program, 5 when it may not be run (a directory
 // included), 8 when memory is short, 11 when the file is no program, and
 // for anything else the system's own code (Windows) or 1 (POSIX).
+//
+// On POSIX, run by root (effective user 0), it starts nothing that another
+// user could have changed, and gives cause::kWritableByOthers instead: the
+// program, a link on the way to it, its directory or a directory above
+// that, not root's or writable by group or others (a sticky directory
+// above the program's own, as /tmp, excepted).
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form);
 
 }  // namespace platform

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "common/run_error.h"
 #include "common/text.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
@@ -14,10 +18,135 @@ extern char** environ;
 namespace platform {
 
 namespace {
+
 constexpr int kOtherStartFailure = 1;
+// As many links as the kernel follows in one path.
+constexpr int kMostLinks = 40;
+
+int StartFailure(int error) { return DosError(error, kOtherStartFailure); }
+
+// Whether no one but root can change what `info` describes: a file's
+// bytes, a directory's entries. In a sticky directory others may add
+// entries but not rename or remove root's, so one is good enough above the
+// program's own directory (`ancestor`), as /tmp is.
+bool OnlyRootChanges(const struct stat& info, bool ancestor) {
+  if (info.st_uid != 0) return false;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
+  return ancestor && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
+}
+
+// Closes the directory it holds when it ends.
+struct Directory {
+  int fd = -1;
+  struct stat info = {};
+  ~Directory() {
+    if (fd >= 0) close(fd);
+  }
+  // Opens `name` in `from` (or the root for none) without following a link
+  // and takes its status from the open descriptor, so that what is judged
+  // is what was opened.
+  int Open(int from, const char* name) {
+    int next = from < 0 ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                        : openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return errno;
+    if (fd >= 0) close(fd);
+    fd = next;
+    return fstat(fd, &info) == 0 ? 0 : errno;
+  }
+};
+
+// Walks `path` as exec resolves it, one name at a time from the root, and
+// judges everything that decides which bytes run: each directory passed
+// through must be root's and closed to others (sticky ones allowed above
+// the program's own directory), each link followed root's, and the program
+// a regular file of root's that no one else may write. Gives 0 when all
+// are; cause::kWritableByOthers when one is not; when the path cannot be
+// walked, the DOS number that the start would fail with.
+//
+// The program is then started by its path, not from a descriptor: what
+// passed cannot change before the start, since only root can change any of
+// it. fexecve would not serve: a script would get /dev/fd/N for $0 (and
+// fail with that descriptor closed on exec), and the door's programs are
+// mostly wrapper scripts.
+int CheckOnlyRootChanges(const char* path) {
+  PathText rest;
+  if (path[0] != '/') {
+    char current[PathText::kCapacity + 1];
+    if (getcwd(current, sizeof current) == nullptr) return StartFailure(errno);
+    rest.Append(current).Append('/');
+  }
+  rest.Append(path);
+  if (rest.Cut()) return StartFailure(ENAMETOOLONG);
+  Directory directory;
+  int error = directory.Open(-1, nullptr);
+  if (error != 0) return StartFailure(error);
+  if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+  std::size_t at = 0;
+  for (int links = 0;;) {
+    while (at < rest.Length() && rest[at] == '/') ++at;
+    std::size_t end = at;
+    while (end < rest.Length() && rest[end] != '/') ++end;
+    if (end - at > 255) return StartFailure(ENAMETOOLONG);
+    Text<255> name(rest.Data() + at, end - at);
+    std::size_t next = end;
+    while (next < rest.Length() && rest[next] == '/') ++next;
+    bool last = next == rest.Length();
+    at = next;
+    if (name.Empty() || name == ".") {
+      if (last) return StartFailure(EISDIR);
+      continue;
+    }
+    struct stat entry;
+    if (fstatat(directory.fd, name.CStr(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      return StartFailure(errno);
+    }
+    if (S_ISLNK(entry.st_mode)) {
+      if (entry.st_uid != 0) return cause::kWritableByOthers;
+      if (++links > kMostLinks) return StartFailure(ELOOP);
+      char target[PathText::kCapacity + 1];
+      ssize_t length = readlinkat(directory.fd, name.CStr(), target, sizeof target);
+      if (length < 0) return StartFailure(errno);
+      // The link's target takes its place in what is left to walk.
+      PathText expanded(target, static_cast<std::size_t>(length));
+      if (!last) expanded.Append('/').Append(rest.Data() + at, rest.Length() - at);
+      if (static_cast<std::size_t>(length) >= sizeof target || expanded.Cut()) {
+        return StartFailure(ENAMETOOLONG);
+      }
+      rest = expanded;
+      at = 0;
+      if (length > 0 && target[0] == '/') {
+        error = directory.Open(-1, nullptr);
+        if (error != 0) return StartFailure(error);
+        if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+      }
+      continue;
+    }
+    if (!last) {
+      if (!S_ISDIR(entry.st_mode)) return StartFailure(ENOTDIR);
+      error = directory.Open(directory.fd, name.CStr());
+      if (error != 0) return StartFailure(error);
+      if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+      continue;
+    }
+    // The program: in a directory of root's alone, sticky or not. The
+    // launcher finds its programs in any letter case, so others could put
+    // one of theirs there under a name not yet taken.
+    if (!OnlyRootChanges(directory.info, false)) return cause::kWritableByOthers;
+    // Not a program that may be run, as exec would say.
+    if (!S_ISREG(entry.st_mode)) return dos::kAccessDenied;
+    return OnlyRootChanges(entry, false) ? 0 : cause::kWritableByOthers;
+  }
+}
+
 }  // namespace
 
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form) {
+  // Root never starts what another user could have changed.
+  if (geteuid() == 0) {
+    int refused = CheckOnlyRootChanges(path);
+    if (refused != 0) return refused;
+  }
+
   // posix_spawn takes char* const[] for C's sake; it does not write them.
   char* argv[sizeof CommandWords::words / sizeof(char*) + 2];
   int count = 0;
@@ -53,7 +182,7 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   pid_t child = 0;
   int error = posix_spawn(&child, path, nullptr, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return DosError(error, kOtherStartFailure);
+  if (error != 0) return StartFailure(error);
 
   // The program's exit status is its own matter; only its end counts.
   int status = 0;

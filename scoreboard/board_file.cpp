@@ -46,6 +46,13 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
   // A name that was cut would put the board somewhere else.
   int error = board.name.Cut() ? dos::kPathNotFound : board.file.Create(board.name.CStr());
   if (error != 0) return Outcome::Message(1, kBadPath).WithDetail(board.name, error);
+  if (board.file.InPlace()) {
+    // Callers may see a board that is part old, part new: the sysop should
+    // know, and which directory to open up.
+    platform::ConsoleLineText line(kInPlaceStart);
+    line.Append(board.file.Directory()).Append(kInPlaceEnd);
+    platform::WriteConsoleLine(line);
+  }
   return Outcome::Ok();
 }
 

@@ -11,6 +11,9 @@
 #include "scoreboard/settings.h"
 
 constexpr const char* kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
+// "Could not write in DIRECTORY: the board is written in place."
+constexpr const char* kInPlaceStart = "Could not write in ";
+constexpr const char* kInPlaceEnd = ": the board is written in place.";
 
 // Where the board goes: a file that replaces the old board when complete,
 // or standard output when "/NAME=" was given empty.

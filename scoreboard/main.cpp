@@ -41,8 +41,8 @@ int WriteVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::ReadProgramArguments(argc, argv);
   platform::SetUpConsole();
+  platform::ReadProgramArguments(argc, argv);
   // Asked for by the user, answered before the start-up lines: a version
   // is all that --version prints.
   switch (FindStandardOption(argc - 1, argv + 1)) {

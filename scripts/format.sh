@@ -5,7 +5,7 @@
 #   scripts/format.sh --check   # lists unformatted files, exit 1 if any
 set -eu
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.h')
+files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 case "${1:-}" in
   --check)
     bad=0

@@ -3,13 +3,13 @@
 # of .ci/run need: compilers, GoogleTest, the sanitizers and libFuzzer,
 # valgrind, the manual page tools, clang-format, the Debian packaging
 # tools with lintian, the mingw-w64 cross compiler with Wine for the
-# Windows suite, and the ARM cross compilers with qemu-user for the arm64
-# and armhf suites.
+# Windows suite, the ARM cross compilers with qemu-user for the arm64 and
+# armhf suites, and DOSBox with nasm for the DOSBox wrappers' test.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev \
   valgrind python3 time groff-base mandoc man-db dpkg-dev file lintian \
-  g++-mingw-w64-x86-64-posix googletest wine wine64 \
+  g++-mingw-w64-x86-64-posix googletest wine wine64 dosbox nasm \
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user >/dev/null

@@ -1,15 +1,30 @@
-// dailyhost on POSIX: what the started programs inherit.
+// dailyhost on POSIX: what the started programs inherit, and the lock file
+// among links and FIFOs.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
+
+// The lines of the probe's record that begin with `prefix`, without it.
+std::vector<std::string> ProbeLines(const Door& door, const std::string& prefix) {
+  std::ifstream probe(door.Outside("probe"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(probe, line);) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line.substr(prefix.size()));
+  }
+  return lines;
+}
 
 TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   Door door;
@@ -21,13 +36,10 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
                           .blockedSignals = {SIGTERM, SIGUSR1}};
   ExpectSame(door.Run(inherited), {0, "", "", "", false});
 
-  std::ifstream probe(door.Outside("probe"));
-  std::string line;
-  std::getline(probe, line);
-  EXPECT_EQ(line, "SigBlk:\t0000000000000000");
-  std::getline(probe, line);
-  ASSERT_EQ(line.rfind("SigIgn:\t", 0), 0u) << line;
-  unsigned long long ignored = std::stoull(line.substr(8), nullptr, 16);
+  EXPECT_EQ(ProbeLines(door, "SigBlk:"), std::vector<std::string>{"\t0000000000000000"});
+  std::vector<std::string> ignoredLine = ProbeLines(door, "SigIgn:\t");
+  ASSERT_EQ(ignoredLine.size(), 1u);
+  unsigned long long ignored = std::stoull(ignoredLine[0], nullptr, 16);
   // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
   // (below SIGRTMIN), ignored in every child, and no caller can ask
   // otherwise; every signal a program may use must be at its default.
@@ -35,17 +47,184 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   // SIGRTMIN (34) up, where this probe, a program of the host, sees them.
   const int reserved = UnderEmulator() ? 34 : 32;
   const unsigned long long kGlibcReserved = (1ull << (reserved - 1)) | (1ull << reserved);
-  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << line;
+  EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << ignoredLine[0];
 
-  // Neither the lock on the door directory nor the open lists reach it.
-  int descriptors = 0;
-  while (std::getline(probe, line)) {
-    ++descriptors;
-    EXPECT_NE(line, "fd " + door.Dir());
-    EXPECT_NE(line, "fd " + door.In("KTDPGFS.DAT"));
-    EXPECT_NE(line, "fd " + door.In("GAMENAME.CFG"));
+  // Neither the lock nor the open lists reach it.
+  std::vector<std::string> descriptors = ProbeLines(door, "fd ");
+  for (const std::string& target : descriptors) {
+    EXPECT_NE(target, door.Dir());
+    EXPECT_NE(target, door.In(".dailyhost-lock"));
+    EXPECT_NE(target, door.In("KTDPGFS.DAT"));
+    EXPECT_NE(target, door.In("GAMENAME.CFG"));
   }
-  EXPECT_GE(descriptors, 3);  // at least standard input, output and error
+  EXPECT_GE(descriptors.size(), 3u);  // at least standard input, output and error
 }
+
+// Started as `dailyhost <&- >&- 2>&-`: the host finds the null device on
+// 0, 1 and 2, not a file that the launcher or it opened in their place.
+TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.Install("HOST.EXE", START_PROBE_PATH);
+  door.Games(1, {"A"}, {"1111111"});
+  ExpectSame(door.Run({.closedStandardStreams = true}),
+             {0, "", "", door.ComputerPlayerStart({"A"}), false});
+  EXPECT_EQ(ProbeLines(door, "std "),
+            (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+}
+
+// Neither followed nor locked, whatever stands in the lock file's place:
+// the run stops before it reads anything, and nothing is made through a
+// link.
+TEST(DailyHost, ALockFileThatIsALinkOrAFifoStopsTheRun) {
+  const struct {
+    const char* name;
+    void (*make)(const Door&);
+  } cases[] = {
+      {"a link to a door file",
+       [](const Door& d) {
+         ASSERT_EQ(symlink("KTDDOOR.CFG", d.In(".dailyhost-lock").c_str()), 0);
+       }},
+      {"a link to a file yet to be made",
+       [](const Door& d) {
+         ASSERT_EQ(symlink(d.Outside("made").c_str(), d.In(".dailyhost-lock").c_str()), 0);
+       }},
+      {"a FIFO",
+       [](const Door& d) { ASSERT_EQ(mkfifo(d.In(".dailyhost-lock").c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door door;
+    door.FakePrograms();
+    door.Games(1, {"A"}, {"1111111"});
+    c.make(door);
+    ExpectSame(door.Run(), {1,
+                            "Could not lock the door directory.\n  " + door.In(".dailyhost-lock") +
+                                ": Not a regular file\n",
+                            "", "", true});
+    EXPECT_FALSE(FileExists(door.Outside("made")));
+    EXPECT_EQ(ReadFile(door.In("KTDDOOR.CFG")), DoorConfigFor(1));
+  }
+}
+
+// Only the door's own user (and root) may open it: a lock that any user
+// could take, any user could hold to keep the nightly run out.
+TEST(DailyHost, TheLockFileIsForItsOwnerAlone) {
+  Door door;
+  door.FakePrograms();
+  door.Games(1, {"/"}, {"1111111"});
+  ASSERT_EQ(door.Run().exitCode, 0);
+  struct stat info;
+  ASSERT_EQ(lstat(door.In(".dailyhost-lock").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode, S_IFREG | 0600);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// The directory that holds the door directory.
+std::string Above(const Door& door) {
+  return std::filesystem::path(door.Dir()).parent_path().string();
+}
+
+struct RootCase {
+  const char* name;
+  // Changes the door, whose directories and programs start out as root's
+  // and closed to others.
+  void (*change)(const Door&);
+  std::string console;  // {NAME} stands for the path of NAME in the door
+  bool computerPlayerRuns;
+  bool hostRuns;
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+
+class RunAsRoot : public testing::TestWithParam<RootCase> {};
+
+// Root starts nothing that another user could have changed: not a program
+// of another user's or that others may write, nor one in a directory that
+// others may change.
+TEST_P(RunAsRoot, StartsOnlyWhatNoOtherUserCanChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "the check is root's";
+  const RootCase& c = GetParam();
+  Door door;
+  door.FakePrograms();
+  door.FakeProgram("real-host");
+  door.Games(1, {"ONE"}, {"1111111"});
+  c.change(door);
+  std::string console = c.console;
+  for (std::size_t open; (open = console.find('{')) != std::string::npos;) {
+    std::size_t close = console.find('}', open);
+    console.replace(open, close - open + 1, door.In(console.substr(open + 1, close - open - 1)));
+  }
+  std::string starts;
+  if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
+  if (c.hostRuns) starts += door.HostStart(1);
+  ExpectSame(door.Run(), {0, console, "", starts, false});
+}
+
+const std::string kHostRefused = "Dos Error #5\n  {HOST.EXE}: Writable by another user\n";
+const std::string kComputerPlayerRefused =
+    "Dos Error #5\n  {CPLAYER.EXE}: Writable by another user\n";
+
+void Mode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0); }
+void Owner(const std::string& path) { ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0); }
+void LinkHost(const Door& d) {
+  std::filesystem::remove(d.In("HOST.EXE"));
+  ASSERT_EQ(symlink("real-host", d.In("HOST.EXE").c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DailyHost, RunAsRoot,
+    testing::Values(
+        RootCase{"DoorOfRootAlone", [](const Door&) {}, "", true, true},
+        RootCase{"HostWritableByGroup", [](const Door& d) { Mode(d.In("HOST.EXE"), 0775); },
+                 kHostRefused, true, false},
+        RootCase{"HostWritableByOthers", [](const Door& d) { Mode(d.In("HOST.EXE"), 0757); },
+                 kHostRefused, true, false},
+        RootCase{"HostOfAnotherUser", [](const Door& d) { Owner(d.In("HOST.EXE")); }, kHostRefused,
+                 true, false},
+        RootCase{"ComputerPlayerWritableByOthers",
+                 [](const Door& d) { Mode(d.In("CPLAYER.EXE"), 0777); }, kComputerPlayerRefused,
+                 false, true},
+        RootCase{"ComputerPlayerOfAnotherUser", [](const Door& d) { Owner(d.In("CPLAYER.EXE")); },
+                 kComputerPlayerRefused, false, true},
+        RootCase{"DoorWritableByOthers", [](const Door& d) { Mode(d.Dir(), 0757); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorWritableByGroup", [](const Door& d) { Mode(d.Dir(), 0775); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        // Sticky or not: the program's own directory is closed to others.
+        RootCase{"DoorStickyAndWritableByOthers", [](const Door& d) { Mode(d.Dir(), 01777); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorOfAnotherUser", [](const Door& d) { Owner(d.Dir()); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        RootCase{"DoorBelowADirectoryWritableByOthers", [](const Door& d) { Mode(Above(d), 0777); },
+                 kComputerPlayerRefused + kHostRefused, false, false},
+        // Above the program's own directory a sticky one, as /tmp, is safe:
+        // others cannot rename root's entries in it.
+        RootCase{"DoorBelowAStickyDirectory", [](const Door& d) { Mode(Above(d), 01777); }, "",
+                 true, true},
+        RootCase{"HostALinkToAProgramOfRoot", LinkHost, "", true, true},
+        RootCase{"HostALinkToAProgramWritableByOthers",
+                 [](const Door& d) {
+                   LinkHost(d);
+                   Mode(d.In("real-host"), 0757);
+                 },
+                 kHostRefused, true, false},
+        RootCase{"HostALinkOfAnotherUser",
+                 [](const Door& d) {
+                   LinkHost(d);
+                   Owner(d.In("HOST.EXE"));
+                 },
+                 kHostRefused, true, false},
+        RootCase{"HostALinkIntoADirectoryWritableByOthers",
+                 [](const Door& d) {
+                   std::filesystem::remove(d.In("HOST.EXE"));
+                   d.MakeDir("open");
+                   Mode(d.In("open"), 0777);
+                   std::filesystem::rename(d.In("real-host"), d.In("open/real-host"));
+                   ASSERT_EQ(symlink("open/real-host", d.In("HOST.EXE").c_str()), 0);
+                 },
+                 kHostRefused, true, false}),
+    [](const testing::TestParamInfo<RootCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

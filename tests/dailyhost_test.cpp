@@ -246,11 +246,20 @@ TEST(DailyHost, LongConfigLineIsCutTo126) {
                           false});
 }
 
+// `text` with every {NAME} as the path of NAME in the door.
+std::string InDoor(std::string text, const Door& door) {
+  for (std::size_t open; (open = text.find('{')) != std::string::npos;) {
+    std::size_t close = text.find('}', open);
+    text.replace(open, close - open + 1, door.In(text.substr(open + 1, close - open - 1)));
+  }
+  return text;
+}
+
 struct StartCase {
   const char* name;
   // Sets up the programs; both start out missing.
   void (*programs)(const Door&);
-  std::string console;
+  std::string console;  // {NAME} stands for the path of NAME in the door
   bool computerPlayerRuns;
   bool hostRuns;
   bool needsExecuteBits = false;
@@ -275,36 +284,41 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   std::string starts;
   if (c.computerPlayerRuns) starts += door.ComputerPlayerStart({"ONE"});
   if (c.hostRuns) starts += door.HostStart(1) + door.HostStart(2);
-  ExpectSame(door.Run(), {0, c.console, "", starts, false});
+  ExpectSame(door.Run(), {0, InDoor(c.console, door), "", starts, false});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DailyHost, StartFailure,
     testing::Values(StartCase{"ComputerPlayerMissing",
-                              [](const Door& d) { d.FakeProgram("HOST.EXE"); }, "Dos Error #2\n",
-                              false, true},
+                              [](const Door& d) { d.FakeProgram("HOST.EXE"); },
+                              "Dos Error #2\n  {CPLAYER.EXE}: File not found\n", false, true},
                     StartCase{"ComputerPlayerNotExecutable",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.Write("CPLAYER.EXE", "#!/bin/sh\n", 0644);
                               },
-                              "Dos Error #5\n", false, true, true},
+                              "Dos Error #5\n  {CPLAYER.EXE}: Access denied\n", false, true, true},
                     StartCase{"ComputerPlayerNoProgram",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
                               },
-                              "Dos Error #11\n", false, true},
+                              "Dos Error #11\n  {CPLAYER.EXE}: System error 11\n", false, true},
                     StartCase{"ComputerPlayerIsADirectory",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
                                 d.MakeDir("CPLAYER.EXE");
                               },
-                              "Dos Error #5\n", false, true},
+                              "Dos Error #5\n  {CPLAYER.EXE}: Access denied\n", false, true},
                     StartCase{"HostMissing", [](const Door& d) { d.FakeProgram("CPLAYER.EXE"); },
-                              "Dos Error #2\nDos Error #2\n", true, false},
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n",
+                              true, false},
                     StartCase{"BothMissing", [](const Door&) {},
-                              "Dos Error #2\nDos Error #2\nDos Error #2\n", false, false},
+                              "Dos Error #2\n  {CPLAYER.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n"
+                              "Dos Error #2\n  {HOST.EXE}: File not found\n",
+                              false, false},
                     // How a started program ends is its own matter.
                     StartCase{"ProgramsThatFailAreNotNoticed",
                               [](const Door& d) {
@@ -364,8 +378,8 @@ TEST(DailyHost, ShellCharactersReachTheComputerPlayerAsPlainWords) {
                               door.HostStart(1),
                           false});
   // Nothing else ran: the door holds what it held, less KTDPGFS.DAT.
-  EXPECT_EQ(door.Entries(),
-            (std::vector<std::string>{"CPLAYER.EXE", "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
+  EXPECT_EQ(door.Entries(), (std::vector<std::string>{".dailyhost-lock", "CPLAYER.EXE",
+                                                      "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG"}));
 }
 
 TEST(DailyHost, GameDirectoryWithABlankIsOneArgument) {
@@ -421,6 +435,30 @@ TEST(DailyHost, ALineLongerThan16MiBEndsTheRunAtItsFile) {
 
 TEST(DailyHost, SecondLauncherInTheSameDirectoryStartsNothing) {
   ExpectSecondLauncherStartsNothing();
+}
+
+// The lock file stays for the next run, empty.
+TEST(DailyHost, TheLockFileIsMadeOnceAndKept) {
+  Door door;
+  door.FakePrograms();
+  for (int run = 0; run < 2; ++run) {
+    door.Games(1, {"/"}, {"1111111"});
+    ASSERT_EQ(door.Run().exitCode, 0);
+    EXPECT_EQ(ReadFile(door.In(".dailyhost-lock")), "");
+  }
+}
+
+// A directory in the lock file's place is not locked: the run stops
+// before it reads anything.
+TEST(DailyHost, ALockFileThatIsADirectoryStopsTheRun) {
+  Door door;
+  door.FakePrograms();
+  door.Games(1, {"A"}, {"1111111"});
+  door.MakeDir(".dailyhost-lock");
+  ExpectSame(door.Run(), {1,
+                          "Could not lock the door directory.\n  " + door.In(".dailyhost-lock") +
+                              ": Not a regular file\n",
+                          "", "", true});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // dailyhost on Windows: the command lines the programs get, paths in any
 // characters, the root of a drive, the lock under another spelling of the
-// directory, and the error mode of the started programs.
+// directory, and the error mode and standard handles of the started
+// programs.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,17 @@ TEST(DailyHostOnWindows, StartedProgramsGetTheDefaultErrorMode) {
   inherited.errorMode = SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
   ExpectSame(door.Run(inherited), {0, "", "", door.HostStart(1), false});
   EXPECT_EQ(ReadFile(door.Outside("probe")), "error mode 0\n");
+}
+
+// Started without standard handles, the launcher gives its programs the
+// null device in their place.
+TEST(DailyHostOnWindows, StartedWithoutStandardHandlesGivesItsProgramsTheNullDevice) {
+  Door door;
+  door.FakePrograms();
+  WriteFile(door.Outside("HOST.EXE.behaviour"), "handles probe\n");
+  door.Games(1, {"/"}, {"1111111"});
+  ExpectSame(door.Run({.closedStandardStreams = true}), {0, "", "", door.HostStart(1), false});
+  EXPECT_EQ(ReadFile(door.Outside("probe")), "handles char char char\n");
 }
 
 }  // namespace

@@ -62,13 +62,11 @@ struct SampleDoor {
 
   void ExpectTheNightRun() const {
     const std::vector<std::string> expected = {
-        "CPLAYER.EXE",        "GAME1",
-        "GAME1/Error.Log",    "GAME1/Rankvold.ANS",
-        "GAME1/Rankvold.BBS", "GAME1/Rankvold.TXT",
-        "GAME1/Score.Log",    "GAME2",
-        "GAME2/Error.Log",    "GAME2/Rankvold.ANS",
-        "GAME2/Rankvold.BBS", "GAME2/Rankvold.TXT",
-        "GAME2/Score.Log",    "GAMENAME.CFG",
+        ".dailyhost-lock",    "CPLAYER.EXE",        "GAME1",
+        "GAME1/Error.Log",    "GAME1/Rankvold.ANS", "GAME1/Rankvold.BBS",
+        "GAME1/Rankvold.TXT", "GAME1/Score.Log",    "GAME2",
+        "GAME2/Error.Log",    "GAME2/Rankvold.ANS", "GAME2/Rankvold.BBS",
+        "GAME2/Rankvold.TXT", "GAME2/Score.Log",    "GAMENAME.CFG",
         "HOST.EXE",           "KTDDOOR.CFG",
     };
     EXPECT_EQ(ListTree(door), expected);

@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/support/board_fixture.h"
 #include "tests/support/process_runner.h"
 
 namespace {
@@ -108,6 +111,18 @@ TEST(Robustness, ABoardToAClosedPipeEndsWithAWriteErrorNotASignal) {
   EXPECT_EQ(run.standardError, kStartLines);
 }
 
+// Started as `rankvold /TEXT <&- >&- 2>&-`: whatever it opens takes none
+// of the standard numbers, so the board is written whole and no console
+// line lands in a log.
+TEST(Robustness, StartedWithTheStandardStreamsClosedWritesTheBoardAndLeavesTheLogs) {
+  Game game("four", "");
+  ProgramRun run = game.Run({"/TEXT"}, {.closedStandardStreams = true});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadFile(game / "Rankvold.TXT"), Expected("four.txt"));
+  for (const char* log : {"Error.Log", "Score.Log"})
+    EXPECT_EQ(ReadFile(game / log), ReadFile(kData + "/logs/four/" + log)) << log;
+}
+
 class AsAnotherUser : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,19 +157,70 @@ TEST_F(AsAnotherUser, AWritableBoardInADirectoryThatIsNotIsWrittenInPlace) {
   EXPECT_EQ(board.substr(0, 4), " \xda\xc4\xc4");
 }
 
-TEST_F(AsAnotherUser, ADoorDirectoryThatCannotBeLockedStillGetsItsRun) {
-  // Searchable and writable but not readable: every name in it is known,
-  // yet the directory cannot be opened to be locked.
-  WriteFile(dir / "KTDDOOR.CFG", "1\r\nX\r\n0\r\n");
-  WriteFile(dir / "KTDPGFS.DAT", "");
-  WriteFile(dir / "GAMENAME.CFG", "");
-  ASSERT_EQ(chmod(dir.path().c_str(), 0733), 0);
-  ProgramRun run =
-      RunProgram(Runnable(DAILYHOST_PATH), {}, {.workingDirectory = dir.path(), .userId = kNobody});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardError, "Could not lock the door directory: running without the lock.\n");
-  EXPECT_FALSE(FileExists(dir / "KTDPGFS.DAT"));
-  chmod(dir.path().c_str(), 0755);
+// A door directory that its user may search and write but not list
+// (0333): the lock holds there all the same. Of two launchers started
+// together one runs the host; the other finds the door locked or, coming
+// later, no list of pending games. Never do both run it.
+TEST_F(AsAnotherUser, LaunchersInADoorDirectoryThatCannotBeListedNeverBothRunTheHost) {
+  ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
+  WriteFile(dir / "KTDDOOR.CFG", "1\r\nX\r\n1\r\n");
+  WriteFile(dir / "GAMENAME.CFG", "1111111\r\n");
+  // Each host run adds a line to hosts.log: "overlap" when it finds the
+  // mark of another that runs (made with O_EXCL, by set -C), else "host".
+  WriteFile(dir / "HOST.EXE",
+            "#!/bin/sh\n"
+            "if (set -C; : >running) 2>/dev/null; then\n"
+            "  echo host >>hosts.log; sleep 0.05; rm -f running\n"
+            "else\n"
+            "  echo overlap >>hosts.log\n"
+            "fi\n");
+  ASSERT_EQ(chmod((dir / "HOST.EXE").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0333), 0);
+  const RunOptions asNobody{.workingDirectory = dir.path(), .userId = kNobody};
+  constexpr int kPairs = 20;
+  std::string hosts;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    WriteFile(dir / "KTDPGFS.DAT", "/\r\n");  // the host alone
+    ProgramRun second;
+    std::thread alongside([&] { second = RunProgram(Runnable(DAILYHOST_PATH), {}, asNobody); });
+    ProgramRun first = RunProgram(Runnable(DAILYHOST_PATH), {}, asNobody);
+    alongside.join();
+    EXPECT_EQ(std::min(first.exitCode, second.exitCode), 0) << first.standardError;
+    EXPECT_EQ(std::max(first.exitCode, second.exitCode), 1) << second.standardError;
+    hosts += "host\n";
+  }
+  EXPECT_EQ(ReadFile(dir / "hosts.log"), hosts);
+}
+
+// Where the lock file cannot be made (a door directory its user may not
+// write) or opened (one that a run of another user made), the run stops
+// before it reads anything.
+TEST_F(AsAnotherUser, ALockFileThatCannotBeMadeOrOpenedStopsTheRun) {
+  TemporaryDirectory notes;
+  ASSERT_EQ(chmod(notes.path().c_str(), 0777), 0);
+  for (bool lockOfAnotherUser : {false, true}) {
+    SCOPED_TRACE(lockOfAnotherUser ? "a lock file of another user" : "a read-only door directory");
+    TemporaryDirectory door;
+    ASSERT_EQ(chmod(door.path().c_str(), 0755), 0);
+    WriteFile(door / "KTDDOOR.CFG", "1\r\nX\r\n1\r\n");
+    WriteFile(door / "KTDPGFS.DAT", "/\r\n");
+    WriteFile(door / "GAMENAME.CFG", "1111111\r\n");
+    WriteFile(door / "HOST.EXE", "#!/bin/sh\necho host >>" + notes / "starts.log" + "\n");
+    ASSERT_EQ(chmod((door / "HOST.EXE").c_str(), 0755), 0);
+    if (lockOfAnotherUser) {
+      ASSERT_EQ(chown(door.path().c_str(), kNobody, kNobody), 0);
+      WriteFile(door / ".dailyhost-lock", "");
+      ASSERT_EQ(chmod((door / ".dailyhost-lock").c_str(), 0600), 0);
+    }
+    ProgramRun run = RunProgram(Runnable(DAILYHOST_PATH), {},
+                                {.workingDirectory = door.path(), .userId = kNobody});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, "Could not lock the door directory.\n  " +
+                                     door / ".dailyhost-lock" + ": Access denied\n");
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_FALSE(FileExists(notes / "starts.log"));
+    EXPECT_TRUE(FileExists(door / "KTDPGFS.DAT"));
+  }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 // argument, its directory). The raw command line goes to commandlines.log.
 // Then it does what NAME.behaviour there says, one "key value"
 // a line: "mark FILE" makes FILE, "wait FILE" waits for it (10 s at most),
-// "probe FILE" writes its error mode into FILE, "killed 1" ends it as a
-// crash would, "exit N" gives its exit code.
+// "probe FILE" writes its error mode into FILE, "handles FILE" what its
+// standard handles are, "killed 1" ends it as a crash would, "exit N"
+// gives its exit code.
 // windows.h first: shellapi.h needs what it defines.
 #include <windows.h>
 
@@ -34,6 +35,22 @@ std::string Utf8(const std::wstring& wide) {
 std::wstring FileName(const std::wstring& path) {
   std::size_t end = path.find_last_of(L"\\/");
   return end == std::wstring::npos ? path : path.substr(end + 1);
+}
+
+// "none" for a missing handle, else what kind of file it is.
+std::string KindOf(DWORD standard) {
+  HANDLE handle = GetStdHandle(standard);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return "none";
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+      return "char";
+    case FILE_TYPE_DISK:
+      return "disk";
+    case FILE_TYPE_PIPE:
+      return "pipe";
+    default:
+      return "unknown";
+  }
 }
 
 bool Exists(const std::wstring& path) {
@@ -103,6 +120,9 @@ int main() {
       for (int i = 0; i < 200 && !Exists(file); ++i) Sleep(50);
     } else if (key == L"probe") {
       Append(file, "error mode " + std::to_string(GetErrorMode()));
+    } else if (key == L"handles") {
+      Append(file, "handles " + KindOf(STD_INPUT_HANDLE) + " " + KindOf(STD_OUTPUT_HANDLE) + " " +
+                       KindOf(STD_ERROR_HANDLE));
     } else if (key == L"killed") {
       // As the system ends a program that crashed.
       TerminateProcess(GetCurrentProcess(), 0xC0000005);

@@ -26,7 +26,10 @@ struct LaunchOptions {
   std::string directory;            // another name of the door directory; empty: Dir()
   std::vector<int> ignoredSignals;  // POSIX
   std::vector<int> blockedSignals;  // POSIX
-  unsigned errorMode = 0;           // Windows: SetErrorMode flags
+  // Standard input, output and error closed, as `dailyhost <&- >&- 2>&-`
+  // leaves them; its console is then not seen.
+  bool closedStandardStreams = false;
+  unsigned errorMode = 0;  // Windows: SetErrorMode flags
 };
 
 // What a fake program does once it has recorded its start.

@@ -91,20 +91,25 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const char* program = words.size() == 1 ? DAILYHOST_PATH : argv[0];
+  bool closed = options.closedStandardStreams;
 
   pid_t pid = fork();
   if (pid == 0) {
     // Its own process group, so that a hung run is killed with all it started.
     setpgid(0, 0);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || outFd < 0 || errFd < 0) _exit(126);
-    dup2(in, 0);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
-    close_range(3, ~0U, 0);
+    if (closed) {
+      close_range(0, ~0U, 0);
+    } else {
+      int in = open("/dev/null", O_RDONLY);
+      int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || outFd < 0 || errFd < 0) _exit(126);
+      dup2(in, 0);
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      close_range(3, ~0U, 0);
+    }
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
     for (int signal : ignored) ::signal(signal, SIG_IGN);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);

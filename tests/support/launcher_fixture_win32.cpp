@@ -104,9 +104,11 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
-  startup.hStdOutput = output;
-  startup.hStdError = error;
+  if (!options.closedStandardStreams) {
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+  }
   PROCESS_INFORMATION process = {};
   std::wstring application = Wide(DAILYHOST_PATH);
   std::wstring commandLine = L"dailyhost";

@@ -27,9 +27,14 @@ struct RunOptions {
   long long fileSizeLimit = -1;
   // Standard output a pipe whose reader has already gone.
   bool closedStandardOutput = false;
+  // Standard input, output and error closed; nothing is then captured.
+  bool closedStandardStreams = false;
   // When not negative, the child runs as this user and group (the test
   // must be root to ask for it).
   int userId = -1;
+  // When not negative, this system call (a SYS_ number) fails with EPERM in
+  // the child, through a seccomp filter, as on a file system that refuses it.
+  long failingCall = -1;
 };
 
 // Starts `program` with `arguments` (program name excluded), standard input

@@ -1,0 +1,290 @@
+// The DOSBox wrappers of examples/dosbox/ with Debian's dosbox: a night of a
+// door whose DOS host and computer player are the tests' own DOS program
+// (tests/dos/standin.asm), and the board of the turn it made; the DOS
+// program's errorlevel as the wrapper's exit code; and what the wrappers
+// refuse before DOSBox starts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExamples = EXAMPLES_DIR;
+
+#if defined(DOSBOX_PATH) && defined(DOS_PROGRAM_PATH)
+const std::string kDosProgram = DOS_PROGRAM_PATH;
+// Where the wrappers find the real dosbox.
+const std::string kDosboxPath = fs::path(DOSBOX_PATH).parent_path().string() + ":/usr/bin:/bin";
+#define SKIP_WITHOUT_DOSBOX()
+#else
+const std::string kDosProgram;
+const std::string kDosboxPath;
+#define SKIP_WITHOUT_DOSBOX() \
+  GTEST_SKIP() << "dosbox or nasm not found at configure time (apt-get install dosbox nasm)"
+#endif
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A door directory with the sample's game 1, due every day, the wrappers as
+// its CPLAYER.EXE and HOST.EXE and the DOS program in its VGAP folder; and,
+// beside it, the HOME and TMPDIR that the wrappers get, and a dosbox that
+// only notes that it was started.
+struct DosDoor {
+  DosDoor() {
+    fs::create_directories(door + "/GAME1");
+    for (const char* log : {"Error.Log", "Score.Log"}) {
+      fs::copy_file(kExamples + "/door/GAME1/" + log, door + "/GAME1/" + log);
+    }
+    WriteFile(door + "/KTDDOOR.CFG",
+              Lines({"1996", "HKTD", "1", "10", "ON ", "7", "30", "The Board", "Sysop", "VGAP"}));
+    WriteFile(door + "/KTDPGFS.DAT", Lines({"GAME1  3  7 11 /Race:9,x=y;z"}));
+    WriteFile(door + "/GAMENAME.CFG", Lines({"Cosmic Conquest 1111111"}));
+    fs::create_directory(door + "/VGAP");
+    for (const char* program : {"CPLAYER.EXE", "HOST.EXE"}) {
+      fs::copy_file(kExamples + "/dosbox/" + program, door + "/" + program);
+      fs::permissions(door + "/" + program, fs::perms(0755));
+      // Without nasm, two bytes of a .COM that only ends (INT 20h) stand
+      // in for the refusals, which never start it.
+      if (kDosProgram.empty()) {
+        WriteFile(door + "/VGAP/" + program, "\xCD\x20");
+      } else {
+        fs::copy_file(kDosProgram, door + "/VGAP/" + program);
+      }
+    }
+    fs::create_directory(home);
+    fs::create_directory(temporary);
+    fs::create_directory(stub);
+    WriteFile(stub + "/dosbox", "#!/bin/sh\necho started >>\"$0.runs\"\n");
+    fs::permissions(stub + "/dosbox", fs::perms(0755));
+  }
+
+  // `command` with nothing of the test's environment but a PATH, HOME,
+  // TMPDIR and `variables`, in the door directory.
+  ProgramRun Run(const std::vector<std::string>& command, const std::string& path,
+                 const std::vector<std::string>& variables = {}) const {
+    std::vector<std::string> arguments = {"-i", "PATH=" + path, "HOME=" + home,
+                                          "TMPDIR=" + temporary};
+    arguments.insert(arguments.end(), variables.begin(), variables.end());
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    return RunProgram("/usr/bin/env", arguments, {.workingDirectory = door, .timeoutSeconds = 60});
+  }
+
+  TemporaryDirectory scratch;
+  std::string root = fs::weakly_canonical(scratch.path()).string();
+  std::string door = root + "/hktd";
+  std::string home = root + "/home";
+  std::string temporary = root + "/tmp";
+  std::string stub = root + "/stub";
+  std::string stubPath = stub + ":/usr/bin:/bin";
+};
+
+const std::string kErrorLog43 =
+    Lines({"Host run started", "Checking player files", "All turn files received",
+           "Processing turn: 43", "Host run complete"});
+const std::string kScoreLog43 =
+    Lines({"Race         Score     Planets  Bases     Ships     Freighters",
+           "-------------------------------------------------------------",
+           " Robots            43    10        1          5         2"});
+
+TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
+  SKIP_WITHOUT_DOSBOX();
+  DosDoor night;
+  ProgramRun run = night.Run({DAILYHOST_PATH}, kDosboxPath);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput + run.standardError, "");
+  // The computer player's words one blank apart, then the host's game
+  // directory in DOS form.
+  EXPECT_EQ(ReadFile(night.door + "/ARGS.TXT"),
+            Lines({"[ GAME1 3 7 11 /Race:9,x=y;z]", "[ C:\\GAME1]"}));
+  EXPECT_EQ(ReadFile(night.door + "/GAME1/Error.Log"), kErrorLog43);
+  EXPECT_EQ(ReadFile(night.door + "/GAME1/Score.Log"), kScoreLog43);
+
+  ProgramRun board = RunProgram(RANKVOLD_PATH, {"/TEXT", "/GDIR=" + night.door + "/GAME1/"},
+                                {.workingDirectory = night.door});
+  EXPECT_EQ(board.exitCode, 0) << board.standardError;
+  std::string rows = ReadFile(night.door + "/GAME1/Rankvold.TXT");
+  const std::string title =
+      " \xB3 VGA Planets Game 1" + std::string(46, ' ') + "Turn 43   \xB3 \r\n";
+  EXPECT_EQ(rows.substr(std::min(rows.size(), std::size_t{81}), 81), title);
+
+  // Nothing of DOSBox's in the door, its game, HOME or TMPDIR.
+  std::vector<std::string> door = {
+      "ARGS.TXT",         "CPLAYER.EXE",  "GAME1",    "GAME1/Error.Log", "GAME1/Rankvold.TXT",
+      "GAME1/Score.Log",  "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG",     "VGAP",
+      "VGAP/CPLAYER.EXE", "VGAP/HOST.EXE"};
+  door.insert(door.begin(), ".dailyhost-lock");  // the launcher's lock, kept for the next run
+  EXPECT_EQ(ListTree(night.door), door);
+  EXPECT_EQ(ListTree(night.home), std::vector<std::string>{});
+  EXPECT_EQ(ListTree(night.temporary), std::vector<std::string>{});
+}
+
+// The wrapper run on its own, the errorlevel from EXITCODE.TXT.
+struct ErrorlevelCase {
+  const char* program;
+  std::vector<std::string> arguments;  // "GAME1": the game directory's path
+  const char* exitCodeFile;            // nullptr: none
+  const char* dosFolder;               // VGAP_DOS_DIR beside the door; nullptr: unset
+  int exitCode;
+  const char* standardError;
+  const char* seen;  // the line of ARGS.TXT
+};
+
+TEST(DosboxWrappers, ExitWithTheDosProgramsErrorlevel) {
+  SKIP_WITHOUT_DOSBOX();
+  const ErrorlevelCase cases[] = {
+      {"HOST.EXE",
+       {"GAME1"},
+       "7\r\n",
+       nullptr,
+       7,
+       "HOST.EXE: D:\\HOST.EXE ended with errorlevel 7\n",
+       "[ C:\\GAME1]"},
+      // A folder whose path DOS could not name.
+      {"CPLAYER.EXE",
+       {"-x", "Y"},
+       "255",
+       "DOS 100% here",
+       255,
+       "CPLAYER.EXE: D:\\CPLAYER.EXE ended with errorlevel 255\n",
+       "[ -x Y]"},
+      {"CPLAYER.EXE", {}, nullptr, nullptr, 0, "", "[]"},
+  };
+  for (const ErrorlevelCase& test : cases) {
+    DosDoor door;
+    if (test.exitCodeFile != nullptr) WriteFile(door.door + "/EXITCODE.TXT", test.exitCodeFile);
+    std::vector<std::string> variables;
+    if (test.dosFolder != nullptr) {
+      std::string folder = door.root + "/" + test.dosFolder;
+      fs::rename(door.door + "/VGAP", folder);
+      variables.push_back("VGAP_DOS_DIR=" + folder);
+    }
+    std::vector<std::string> command = {door.door + "/" + test.program};
+    for (const std::string& argument : test.arguments) {
+      command.push_back(argument == "GAME1" ? door.door + "/GAME1" : argument);
+    }
+    ProgramRun run = door.Run(command, kDosboxPath, variables);
+    EXPECT_EQ(run.exitCode, test.exitCode) << test.program;
+    EXPECT_EQ(run.standardOutput, "") << test.program;
+    EXPECT_EQ(run.standardError, test.standardError) << test.program;
+    EXPECT_EQ(ReadFileIfAny(door.door + "/ARGS.TXT"), Lines({test.seen})) << test.program;
+    EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{}) << test.program;
+  }
+}
+
+// A refusal: exit status 125, the message, and dosbox never started.
+struct RefusalCase {
+  const char* program;
+  std::vector<std::string> arguments;  // "{door}" stands for the door's path
+  std::vector<std::string> variables;  // the same
+  std::string standardError;           // the same
+};
+
+std::string InDoor(std::string text, const std::string& door) {
+  for (std::size_t at = text.find("{door}"); at != std::string::npos; at = text.find("{door}")) {
+    text.replace(at, 6, door);
+  }
+  return text;
+}
+
+TEST(DosboxWrappers, RefuseWhatDosboxOrDosWouldChangeWithoutStartingIt) {
+  const std::string shell =
+      "holds a blank, \", %, <, > or |, which DOSBox's shell would act on; DOSBox not started\n";
+  const std::string outside = "holds a byte outside printable ASCII; DOSBox not started\n";
+  const std::string dosName =
+      ": its name is not 1 to 8 letters, digits, _ or -, as DOS needs it; DOSBox not started\n";
+  const RefusalCase cases[] = {
+      {"CPLAYER.EXE", {"3", "a>b"}, {}, "word 2, a>b, " + shell},
+      {"CPLAYER.EXE", {"<in"}, {}, "word 1, <in, " + shell},
+      {"CPLAYER.EXE", {"a|b"}, {}, "word 1, a|b, " + shell},
+      {"CPLAYER.EXE", {"\"q\""}, {}, "word 1, \"q\", " + shell},
+      {"CPLAYER.EXE", {"%PATH%"}, {}, "word 1, %PATH%, " + shell},
+      {"CPLAYER.EXE", {"two words"}, {}, "word 1, two words, " + shell},
+      {"CPLAYER.EXE", {"x", "caf\xC3\xA9"}, {}, "word 2 " + outside},
+      {"CPLAYER.EXE", {"tab\there"}, {}, "word 1 " + outside},
+      {"CPLAYER.EXE",
+       {"x", ""},
+       {},
+       "word 2 is empty, and DOS would not see it; DOSBox not started\n"},
+      {"CPLAYER.EXE",
+       std::vector<std::string>(43, "ab"),
+       {},
+       "the command tail is 129 characters long, and DOS takes 126; DOSBox not started\n"},
+      {"CPLAYER.EXE",
+       {"x"},
+       {"VGAP_DOS_DIR={door}"},
+       "{door}/CPLAYER.EXE is a script, not the DOS program (set VGAP_DOS_DIR); DOSBox not "
+       "started\n"},
+      {"HOST.EXE", {}, {}, "takes one argument, the game directory, not 0; DOSBox not started\n"},
+      {"HOST.EXE",
+       {"{door}/GAME1", "x"},
+       {},
+       "takes one argument, the game directory, not 2; DOSBox not started\n"},
+      {"HOST.EXE", {"{door}/GAME9"}, {}, "no directory {door}/GAME9; DOSBox not started\n"},
+      {"HOST.EXE", {"{door}/MY GAME"}, {}, "the game directory {door}/MY GAME" + dosName},
+      {"HOST.EXE", {"{door}/GAMENUMBER"}, {}, "the game directory {door}/GAMENUMBER" + dosName},
+      {"HOST.EXE",
+       {"{door}/GAME1"},
+       {"VGAP_DOS_DIR={door}/GAME1"},
+       "no DOS HOST.EXE in {door}/GAME1 (set VGAP_DOS_DIR); DOSBox not started\n"},
+      {"HOST.EXE",
+       {"{door}/GAME1"},
+       {"VGAP_DOS_DIR={door}/DOS"},
+       "no folder {door}/DOS for the DOS programs (set VGAP_DOS_DIR); DOSBox not started\n"},
+      // The path goes into DOSBox's configuration; the temporary directory
+      // made there (its name's random part shown as ??????) is removed.
+      {"HOST.EXE",
+       {"{door}/GAME1"},
+       {"TMPDIR={door}/t m p"},
+       "the temporary directory {door}/t m p/vgapdos.?????? holds characters other than letters, "
+       "digits and / . _ - (set TMPDIR); DOSBox not started\n"},
+  };
+  for (const RefusalCase& test : cases) {
+    DosDoor door;
+    for (const char* dir : {"MY GAME", "GAMENUMBER", "t m p"})
+      fs::create_directory(door.door + "/" + dir);
+    std::vector<std::string> command = {door.door + "/" + test.program};
+    for (const std::string& argument : test.arguments)
+      command.push_back(InDoor(argument, door.door));
+    std::vector<std::string> variables;
+    for (const std::string& variable : test.variables)
+      variables.push_back(InDoor(variable, door.door));
+    ProgramRun run = door.Run(command, door.stubPath, variables);
+
+    std::string want = std::string(test.program) + ": " + InDoor(test.standardError, door.door);
+    std::size_t random = run.standardError.find("/vgapdos.");
+    if (random != std::string::npos) run.standardError.replace(random + 9, 6, "??????");
+    EXPECT_EQ(run.exitCode, 125) << want;
+    EXPECT_EQ(run.standardOutput, "") << want;
+    EXPECT_EQ(run.standardError, want);
+    EXPECT_FALSE(FileExists(door.stub + "/dosbox.runs")) << want;
+    EXPECT_FALSE(FileExists(door.door + "/ARGS.TXT")) << want;
+    EXPECT_EQ(ListTree(door.door + "/t m p"), std::vector<std::string>{}) << want;
+    EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{}) << want;
+  }
+}
+
+// A dosbox that fails before the batch file has run: its own messages are
+// shown, and the wrapper's exit status says that no errorlevel came back.
+TEST(DosboxWrappers, ShowDosboxsLastMessagesWhenItLeftNoErrorlevel) {
+  DosDoor door;
+  WriteFile(door.stub + "/dosbox", "#!/bin/sh\necho 'Exit to error: no video' >&2\nexit 1\n");
+  ProgramRun run = door.Run({door.door + "/HOST.EXE", door.door + "/GAME1"}, door.stubPath);
+  EXPECT_EQ(run.exitCode, 125);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            "HOST.EXE: DOSBox ended with status 1 and left no errorlevel; its last messages:\n"
+            "Exit to error: no video\n");
+  EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{});
+}
+
+}  // namespace
