@@ -7,6 +7,7 @@
 # With qemu-user installed, ctest runs the tests under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CROSS_TRIPLE aarch64-linux-gnu)
+set(CROSS_LOADER ld-linux-aarch64.so.1)
 set(QEMU_NAME qemu-aarch64)
 set(RANKVOLD_DEBIAN_ARCHITECTURE arm64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

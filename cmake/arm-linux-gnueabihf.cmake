@@ -7,6 +7,7 @@
 # With qemu-user installed, ctest runs the tests under qemu-arm.
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CROSS_TRIPLE arm-linux-gnueabihf)
+set(CROSS_LOADER ld-linux-armhf.so.3)
 set(QEMU_NAME qemu-arm)
 set(RANKVOLD_DEBIAN_ARCHITECTURE armhf)
 # GCC's helpers for 64-bit division are linked in: the cross compiler's
