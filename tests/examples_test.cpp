@@ -39,14 +39,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-// The words of a shell command that start `program` (in a cross build,
-// through the emulator).
-std::string ShellWords(const char* program) {
-  std::string words;
-  for (const std::string& word : StartWords(program)) words += (words.empty() ? "" : " ") + word;
-  return words;
-}
-
 // The example's door directory and installed programs made this test's;
 // in a shell command line, the programs as the shell must start them.
 std::string ForThisDoor(const std::string& text, const std::string& door, bool shell = false) {

@@ -53,6 +53,8 @@ bool PseudoTerminalsAvailable();
 // since no binfmt_misc handler starts it; the system's own programs and
 // scripts start as they are.
 std::vector<std::string> StartWords(const std::string& program);
+// The same words for a shell command line, each in single quotes.
+std::string ShellWords(const std::string& program);
 // Whether the built programs run under such an emulator (qemu-user). Wine
 // is not one: under it programs start each other as on Windows.
 bool UnderEmulator();
