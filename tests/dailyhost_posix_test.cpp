@@ -47,7 +47,10 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
   // (below SIGRTMIN), ignored in every child, and no caller can ask
   // otherwise; every signal a program may use must be at its default.
-  constexpr unsigned long long kGlibcReserved = (1ull << 31) | (1ull << 32);
+  // qemu-user gives the target's real-time signals the host's numbers from
+  // SIGRTMIN (34) up, where this probe, a program of the host, sees them.
+  const int reserved = UnderEmulator() ? 34 : 32;
+  const unsigned long long kGlibcReserved = (1ull << (reserved - 1)) | (1ull << reserved);
   EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << ignoredLine[0];
 
   // Neither the lock nor the open lists reach it.

@@ -99,7 +99,7 @@ const std::string kScoreLog43 =
 TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   SKIP_WITHOUT_DOSBOX();
   DosDoor night;
-  ProgramRun run = night.Run({DAILYHOST_PATH}, kDosboxPath);
+  ProgramRun run = night.Run(StartWords(DAILYHOST_PATH), kDosboxPath);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   // The computer player's words one blank apart, then the host's game

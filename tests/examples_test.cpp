@@ -43,11 +43,12 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-// The example's door directory and installed programs made this test's.
-std::string ForThisDoor(const std::string& text, const std::string& door) {
+// The example's door directory and installed programs made this test's;
+// in a shell command line, the programs as the shell must start them.
+std::string ForThisDoor(const std::string& text, const std::string& door, bool shell = false) {
   std::string line = Replace(text, kDoorInExamples, door);
-  line = Replace(line, "/usr/bin/dailyhost", DAILYHOST_PATH);
-  return Replace(line, "/usr/bin/rankvold", RANKVOLD_PATH);
+  line = Replace(line, "/usr/bin/dailyhost", shell ? ShellWords(DAILYHOST_PATH) : DAILYHOST_PATH);
+  return Replace(line, "/usr/bin/rankvold", shell ? ShellWords(RANKVOLD_PATH) : RANKVOLD_PATH);
 }
 
 // A copy of the sample door, and what it holds after a night's run: the
@@ -99,8 +100,8 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   SampleDoor sample;
   TemporaryDirectory home;
   // cron runs the command with sh, HOME set to the user's home.
-  ProgramRun run = RunProgram(
-      "/usr/bin/env", {"HOME=" + home.path(), "/bin/sh", "-c", ForThisDoor(command, sample.door)});
+  ProgramRun run = RunProgram("/usr/bin/env", {"HOME=" + home.path(), "/bin/sh", "-c",
+                                               ForThisDoor(command, sample.door, true)});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   sample.ExpectTheNightRun();
