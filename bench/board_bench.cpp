@@ -37,7 +37,7 @@ void BuildWholeBoard(benchmark::State& state) {
   for (auto _ : state) {
     BoardLines lines = BuildBoardLines(settings, 42, table);
     CountingSink sink;
-    BoardFileBytes(settings, lines, table, platform::LocalTime(), sink);
+    BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, sink);
     benchmark::DoNotOptimize(sink.Count());
   }
 }
