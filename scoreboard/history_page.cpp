@@ -191,7 +191,7 @@ void PutHistoryStyle(ByteSink& sink) {
       "table.changes { border-collapse: collapse; }\n"
       "table.changes th, table.changes td { padding: 0.15em 0.6em; text-align: right; }\n"
       "table.changes th { color: #fff; }\n"
-      "table.changes td.name { text-align: left; color: #5ff; }\n"
+      "table.changes td.name { text-align: left; color: #5ff; white-space: nowrap; }\n"
       ".up { color: #5f5; }\n"
       ".down { color: #f55; }\n"
       ".same { color: #888; }\n"
