@@ -120,13 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   StringSink ansi;
   settings.style = OutputStyle::kAnsi;
-  BoardFileBytes(settings, lines, table, platform::LocalTime(), ansi);
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, ansi);
   StringSink plain;
   EncodeBoard(OutputStyle::kAnsi, lines, plain);
   Check(ansi.bytes.size() == plain.bytes.size() + (settings.sauce ? 129 : 0));
   StringSink json;
   settings.style = OutputStyle::kJson;
-  BoardFileBytes(settings, lines, table, platform::LocalTime(), json);
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, json);
   Check(json.bytes.size() > 2 && json.bytes.front() == '{' &&
         json.bytes.substr(json.bytes.size() - 2) == "}\n");
   return 0;
