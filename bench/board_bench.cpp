@@ -6,6 +6,7 @@
 #include "common/text_file.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
+#include "scoreboard/history.h"
 #include "scoreboard/host_logs.h"
 
 namespace {
@@ -37,7 +38,7 @@ void BuildWholeBoard(benchmark::State& state) {
   for (auto _ : state) {
     BoardLines lines = BuildBoardLines(settings, 42, table);
     CountingSink sink;
-    BoardFileBytes(settings, lines, table, platform::LocalTime(), sink);
+    BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, sink);
     benchmark::DoNotOptimize(sink.Count());
   }
 }
@@ -65,6 +66,76 @@ void ReadBothLogs(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadBothLogs);
+
+// Keeps what it is given, for reading back.
+class StringSink final : public ByteSink {
+ public:
+  std::string bytes;
+
+ private:
+  int Take(const char* data, std::size_t length) override {
+    bytes.append(data, length);
+    return 0;
+  }
+};
+
+// A full history: 1,000 recorded turns of 11 races, as the CSV holds it.
+std::string FullHistoryCsv() {
+  static History history;
+  PlayerTable table = ElevenRaces();
+  for (int turn = 1; turn <= kHistoryTurns; ++turn) {
+    for (int i = 0; i < 11; ++i) table.players[i].score += 7 * i - 30;
+    HistoryTurn recorded;
+    RecordedTurn(turn, table, recorded);
+    MergeTurn(history, recorded);
+  }
+  StringSink sink;
+  WriteHistory(history, sink);
+  return sink.bytes;
+}
+
+// What /Hist adds to a run with a full history, without the file system:
+// parsing the CSV, merging the turn and writing the CSV again.
+void RecordFullHistory(benchmark::State& state) {
+  const std::string csv = FullHistoryCsv();
+  static History history;
+  PlayerTable table = ElevenRaces();
+  for (auto _ : state) {
+    MemorySource source(csv.data(), csv.size());
+    TextFileReader reader(source, "Rankvold.csv");
+    benchmark::DoNotOptimize(ReadHistory(reader, history).IsOk());
+    HistoryTurn recorded;
+    RecordedTurn(kHistoryTurns + 1, table, recorded);
+    MergeTurn(history, recorded);
+    CountingSink sink;
+    WriteHistory(history, sink);
+    benchmark::DoNotOptimize(sink.Count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv.size()));
+}
+BENCHMARK(RecordFullHistory)->Unit(benchmark::kMicrosecond);
+
+// The page (7) and the data (8) with the full history below the board.
+void BuildBoardWithFullHistory(benchmark::State& state) {
+  const std::string csv = FullHistoryCsv();
+  static History history;
+  MemorySource source(csv.data(), csv.size());
+  TextFileReader reader(source, "Rankvold.csv");
+  if (!ReadHistory(reader, history).IsOk()) state.SkipWithError("history not read");
+  RunSettings settings;
+  settings.style = static_cast<OutputStyle>(state.range(0));
+  PlayerTable table = ElevenRaces();
+  for (auto _ : state) {
+    BoardLines lines = BuildBoardLines(settings, kHistoryTurns, table);
+    CountingSink sink;
+    BoardFileBytes(settings, lines, table, platform::LocalTime(), &history, sink);
+    benchmark::DoNotOptimize(sink.Count());
+  }
+}
+BENCHMARK(BuildBoardWithFullHistory)
+    ->ArgName("style")
+    ->DenseRange(7, 8)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,3 +18,19 @@ set_directory_properties(PROPERTIES COMPILE_OPTIONS "${project_compile_options}"
 # find_package(GTest) does.
 
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# native_program(NAME SOURCE): a test's program built for the build machine
+# with its own compiler (HOST_CXX, c++ by default), for what the programs
+# under test start directly; its file is the target's PROGRAM_FILE.
+find_program(HOST_CXX NAMES c++ g++ clang++)
+function(native_program name source)
+  if(NOT HOST_CXX)
+    message(FATAL_ERROR "No compiler for the build machine for ${name} (apt-get install g++)")
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/native/${name})
+  add_custom_command(OUTPUT ${file}
+    COMMAND ${HOST_CXX} -std=c++20 -O2 -o ${file} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+    DEPENDS ${source} VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${file})
+  set_target_properties(${name} PROPERTIES PROGRAM_FILE ${file})
+endfunction()

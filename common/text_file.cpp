@@ -54,6 +54,7 @@ Outcome TextFileReader::EndedLine() {
   // line all the same: the next gets the next number.
   ++linesDone_;
   lineBytes_ = 0;
+  crLf_ = false;
   return Outcome::Ok();
 }
 
@@ -71,7 +72,8 @@ int TextFileReader::TakeLineEnd() {
   lineBytes_ = 0;
   int c = 0;
   int error = PeekByte(c);
-  if (error == 0 && c == kLineFeed) ++position_;
+  crLf_ = error == 0 && c == kLineFeed;
+  if (crLf_) ++position_;
   return error;
 }
 

@@ -75,6 +75,9 @@ class TextFileReader {
   // Whether a read ended at a line past kLongestLine (the read's outcome is
   // then the run-time error cause::kLineTooLong).
   bool LineTooLong() const { return lineTooLong_; }
+  // Whether the last line read ended with CR LF, rather than a lone CR or
+  // the end of the file: files of the Windows kind are cut when not.
+  bool LineEndWasCrLf() const { return crLf_; }
 
  private:
   // These give 0 or the DOS number of a failed read.
@@ -96,4 +99,5 @@ class TextFileReader {
   long linesDone_ = 0;
   std::size_t lineBytes_ = 0;
   bool lineTooLong_ = false;
+  bool crLf_ = false;
 };

@@ -12,6 +12,7 @@
 #include "scoreboard/board_encoding.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/styles.h"
+#include "tests/support/board_bytes.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ bool Fits(std::int64_t value, long width) {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
-
-class StringSink final : public ByteSink {
- public:
-  std::string bytes;
-
- private:
-  int Take(const char* data, std::size_t length) override {
-    bytes.append(data, length);
-    return 0;
-  }
-};
 
 }  // namespace
 
@@ -130,13 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   StringSink ansi;
   settings.style = OutputStyle::kAnsi;
-  BoardFileBytes(settings, lines, table, platform::LocalTime(), ansi);
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, ansi);
   StringSink plain;
   EncodeBoard(OutputStyle::kAnsi, lines, plain);
   Check(ansi.bytes.size() == plain.bytes.size() + (settings.sauce ? 129 : 0));
   StringSink json;
   settings.style = OutputStyle::kJson;
-  BoardFileBytes(settings, lines, table, platform::LocalTime(), json);
+  BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, json);
   Check(json.bytes.size() > 2 && json.bytes.front() == '{' &&
         json.bytes.substr(json.bytes.size() - 2) == "}\n");
   return 0;

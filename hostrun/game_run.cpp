@@ -240,14 +240,32 @@ struct GameLines {
   LineText name;
 };
 
-Outcome ReadGameLines(platform::TextInput& configList, platform::TextInput& nameList,
-                      GameLines& lines) {
+// The door's two per-game lists as a run reads them, line n of each for
+// game n.
+struct NightLists {
+  platform::TextInput config{kGameConfigName};
+  platform::TextInput names{kGameNameListName};
+  PathText configPath;
+  bool taken = false;
+
+  Outcome Open(const PathText& workDir) {
+    Outcome outcome = OpenGameConfig(workDir, config, configPath, taken);
+    if (!outcome.IsOk()) return outcome;
+    return names.Open(InWorkDir(workDir, kGameNameListName),
+                      Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
+  }
   // Both lines are read for every game, due or not, so that line n of each
   // list stays with game n.
-  Outcome outcome = configList.Judge(configList.Reader().ReadLine(lines.config));
-  if (outcome.IsOk()) outcome = nameList.Judge(nameList.Reader().ReadLine(lines.name));
-  return outcome;
-}
+  Outcome Read(GameLines& lines) {
+    Outcome outcome = config.Judge(config.Reader().ReadLine(lines.config));
+    if (outcome.IsOk()) outcome = names.Judge(names.Reader().ReadLine(lines.name));
+    return outcome;
+  }
+  Outcome Close() {
+    Outcome outcome = config.Close();
+    return outcome.IsOk() ? names.Close() : outcome;
+  }
+};
 
 void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   GameName game = GameDirName(gameNumber);
@@ -311,27 +329,18 @@ LineText ComputerPlayerTail(const LineText& gameConfigLine) {
 }
 
 Outcome RunNight(Night& night, std::int16_t gamesToRun) {
-  platform::TextInput configList(kGameConfigName);
-  platform::TextInput nameList(kGameNameListName);
-  PathText configPath;
-  bool taken = false;
-  Outcome outcome = OpenGameConfig(night.workDir, configList, configPath, taken);
-  if (outcome.IsOk()) {
-    outcome = nameList.Open(InWorkDir(night.workDir, kGameNameListName),
-                            Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
-  }
-  if (outcome.IsOk()) outcome = TakeGameConfig(night.workDir, configPath, taken);
+  NightLists lists;
+  Outcome outcome = lists.Open(night.workDir);
+  if (outcome.IsOk()) outcome = TakeGameConfig(night.workDir, lists.configPath, lists.taken);
   for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {
     GameLines lines;
-    outcome = ReadGameLines(configList, nameList, lines);
-    if (!outcome.IsOk()) break;
-    if (platform::StopRequested() != 0) break;
+    outcome = lists.Read(lines);
+    if (!outcome.IsOk() || platform::StopRequested() != 0) break;
     RunGame(night, gameNumber, lines);
   }
-  if (outcome.IsOk()) outcome = configList.Close();
-  if (outcome.IsOk()) outcome = nameList.Close();
+  if (outcome.IsOk()) outcome = lists.Close();
   if (!outcome.IsOk()) {
-    GiveBackGameConfig(night.workDir, configPath, taken);
+    GiveBackGameConfig(night.workDir, lists.configPath, lists.taken);
     return outcome;
   }
   if (platform::StopRequested() != 0) {
@@ -344,23 +353,16 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
   }
   // Only a run that got through the games deletes the list, failed starts
   // or not; it is reported under the door's name for it.
-  return Outcome::FromError(platform::DeleteFile(configPath.CStr()), kGameConfigName);
+  return Outcome::FromError(platform::DeleteFile(lists.configPath.CStr()), kGameConfigName);
 }
 
 Outcome PreviewNight(Night& night, std::int16_t gamesToRun) {
-  platform::TextInput configList(kGameConfigName);
-  platform::TextInput nameList(kGameNameListName);
-  PathText configPath;
-  bool taken = false;
-  Outcome outcome = OpenGameConfig(night.workDir, configList, configPath, taken);
-  if (outcome.IsOk()) {
-    outcome = nameList.Open(InWorkDir(night.workDir, kGameNameListName),
-                            Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
-  }
+  NightLists lists;
+  Outcome outcome = lists.Open(night.workDir);
   bool today = night.dayOfWeek == night.started.weekday;
   for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {
     GameLines lines;
-    outcome = ReadGameLines(configList, nameList, lines);
+    outcome = lists.Read(lines);
     if (!outcome.IsOk()) break;
     GameName game = GameDirName(gameNumber);
     LogText line(game);
@@ -387,7 +389,6 @@ Outcome PreviewNight(Night& night, std::int16_t gamesToRun) {
     int error = platform::WriteStandardOutput(line.Data(), line.Length());
     if (error != 0) outcome = Outcome::RuntimeError(error, "standard output");
   }
-  if (outcome.IsOk()) outcome = configList.Close();
-  if (outcome.IsOk()) outcome = nameList.Close();
+  if (outcome.IsOk()) outcome = lists.Close();
   return outcome;
 }

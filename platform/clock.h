@@ -2,6 +2,8 @@
 // so that the rules that depend on it can be tested with any date.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 struct LocalTime {
@@ -16,5 +18,11 @@ struct LocalTime {
 };
 
 LocalTime LocalNow();
+
+// The local date and time, in the system's time zone, of a moment given in
+// seconds since 1970-01-01 00:00 UTC: what LocalNow gives of the clock, for
+// any moment, past 2038 too. A moment the system cannot convert gives the
+// start of the epoch, as a clock beyond it does.
+LocalTime LocalTimeAt(std::int64_t secondsSinceEpoch);
 
 }  // namespace platform

@@ -18,6 +18,9 @@
 #include "platform/files.h"
 #include "platform/posix_io.h"
 
+// Logs grow past 2 GiB: a 32-bit build opens them with 64-bit offsets only.
+static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
+
 namespace platform {
 
 namespace {

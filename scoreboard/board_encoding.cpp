@@ -2,6 +2,7 @@
 
 #include "common/number.h"
 #include "scoreboard/cp437.h"
+#include "scoreboard/history_page.h"
 #include "scoreboard/styles.h"
 
 namespace {
@@ -114,7 +115,7 @@ bool LineEndsAfter(OutputStyle style, int row) {
   return true;
 }
 
-void PutPageHead(const BoardLines& lines, ByteSink& sink) {
+void PutPageHead(const BoardLines& lines, bool history, ByteSink& sink) {
   Text<64> title("VGA Planets Game ");
   title.Append(NumberText(lines.gameNumber)).Append(" Turn ").Append(NumberText(lines.turnNumber));
   sink.Put(
@@ -150,6 +151,7 @@ void PutPageHead(const BoardLines& lines, ByteSink& sink) {
     sink.Put(kPalette[i]);
     sink.Put("; }\n");
   }
+  if (history) PutHistoryStyle(sink);
   sink.Put(
       "</style>\n"
       "</head>\n"
@@ -185,8 +187,9 @@ void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink) {
   run.Close(sink);
 }
 
-void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink) {
-  if (style == OutputStyle::kHtml) PutPageHead(lines, sink);
+void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink,
+                 const History* history) {
+  if (style == OutputStyle::kHtml) PutPageHead(lines, history != nullptr, sink);
   for (int row = 1; row <= kBoardRows; ++row) {
     EncodeRow(style, lines.Row(row), sink);
     if (style == OutputStyle::kHtml) {
@@ -195,5 +198,8 @@ void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink) {
       sink.Put("\r\n");
     }
   }
-  if (style == OutputStyle::kHtml) sink.Put("</pre>\n</body>\n</html>\n");
+  if (style != OutputStyle::kHtml) return;
+  sink.Put("</pre>\n");
+  if (history != nullptr) PutHistorySection(*history, sink);
+  sink.Put("</body>\n</html>\n");
 }

@@ -10,6 +10,8 @@
 #include "scoreboard/board.h"
 #include "scoreboard/settings.h"
 
+class History;
+
 // Where encoded bytes go, as they are made: an encoded row may be longer
 // than any text holds. After the first error the rest is dropped, and
 // Error() gives it.
@@ -40,7 +42,9 @@ class ByteSink {
   std::size_t count_ = 0;
 };
 
-// The 21 rows in `style`, with the style's line ends.
-void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink);
+// The 21 rows in `style`, with the style's line ends; a page shows the
+// history below the board when there is one.
+void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink,
+                 const History* history = nullptr);
 // One row without its line end.
 void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink);

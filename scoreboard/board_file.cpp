@@ -59,9 +59,9 @@ class BoardFileSink final : public ByteSink {
 }  // namespace
 
 void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
-                    const platform::LocalTime& today, ByteSink& sink) {
-  if (settings.style == OutputStyle::kJson) return WriteBoardJson(lines, table, sink);
-  EncodeBoard(settings.style, lines, sink);
+                    const platform::LocalTime& today, const History* history, ByteSink& sink) {
+  if (settings.style == OutputStyle::kJson) return WriteBoardJson(lines, table, history, sink);
+  EncodeBoard(settings.style, lines, sink, history);
   if (settings.sauce && TakesSauce(settings.style)) {
     PutSauce(settings.style, lines, today, sink.Count(), sink);
   }
@@ -88,9 +88,9 @@ Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
 
 Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
                        const PlayerTable& table, const platform::LocalTime& today,
-                       BoardFile& board) {
+                       const History* history, BoardFile& board) {
   BoardFileSink sink(board);
-  BoardFileBytes(settings, lines, table, today, sink);
+  BoardFileBytes(settings, lines, table, today, history, sink);
   int error = sink.Error();
   if (error == 0) error = sink.Flush();
   if (board.toStandardOutput) return Outcome::FromError(error, "standard output");
@@ -99,10 +99,10 @@ Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
 }
 
 Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table,
-                   const platform::LocalTime& today) {
+                   const platform::LocalTime& today, const History* history) {
   BoardFile board;
   Outcome outcome = CreateBoardFile(settings, board);
   if (!outcome.IsOk()) return outcome;
   BoardLines lines = BuildBoardLines(settings, turnNumber, table);
-  return WriteBoardFile(settings, lines, table, today, board);
+  return WriteBoardFile(settings, lines, table, today, history, board);
 }

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_encoding.h"
+#include "scoreboard/history.h"
 #include "scoreboard/settings.h"
 
 constexpr const char* kBadPath = "The Path you gave is messed up.  Aborting Rankvold.";
@@ -32,15 +33,16 @@ PathText BoardFileName(const RunSettings& settings);
 
 // The board file's bytes in the settings' style, as they are made: the
 // encoded rows, the JSON data of the table, and a SAUCE record dated
-// `today` when one was asked for.
+// `today` when one was asked for; the page and the data add the history
+// when there is one.
 void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
-                    const platform::LocalTime& today, ByteSink& sink);
+                    const platform::LocalTime& today, const History* history, ByteSink& sink);
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board);
 Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
                        const PlayerTable& table, const platform::LocalTime& today,
-                       BoardFile& board);
+                       const History* history, BoardFile& board);
 
 // Creates the board file, builds the 21 rows, writes them.
 Outcome BuildBoard(const RunSettings& settings, std::int32_t turnNumber, const PlayerTable& table,
-                   const platform::LocalTime& today);
+                   const platform::LocalTime& today, const History* history = nullptr);

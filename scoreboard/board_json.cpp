@@ -42,9 +42,72 @@ constexpr const char* kCounts[4] = {"planets", "starbases", "capitalShips", "fre
 constexpr const char* kPercents[4] = {"planetsPercent", "starbasesPercent", "capitalShipsPercent",
                                       "freightersPercent"};
 
+// A history name, already UTF-8, as a JSON string.
+void PutHistoryName(const HistoryName& name, ByteSink& sink) {
+  sink.Put('"');
+  for (std::size_t i = 0; i < name.Length(); ++i) {
+    const unsigned char c = name[i];
+    if (c == '"' || c == '\\') sink.Put('\\');
+    if (c < 32) {
+      static const char kHex[] = "0123456789abcdef";
+      sink.Put("\\u00");
+      sink.Put(kHex[c >> 4]);
+      sink.Put(kHex[c & 15]);
+    } else {
+      sink.Put(static_cast<char>(c));
+    }
+  }
+  sink.Put('"');
+}
+
+constexpr const char* kFigures[5] = {"score", "planets", "starbases", "capitalShips", "freighters"};
+
+// "changes": each race of the board that the turn before had; "history":
+// every recorded turn's races.
+void PutHistory(const History& history, ByteSink& sink) {
+  sink.Put("  \"changes\": [");
+  const HistoryTurn& now = history.Turn(history.TurnCount() - 1);
+  bool first = true;
+  for (int i = 0; i < now.raceCount; ++i) {
+    RaceChange change;
+    if (!ChangeOf(history, i, change)) continue;
+    sink.Put(first ? "\n    {\"slot\": " : ",\n    {\"slot\": ");
+    first = false;
+    sink.Put(NumberText(i + 1));
+    sink.Put(", \"name\": ");
+    PutHistoryName(now.races[i].name, sink);
+    sink.Put(", ");
+    for (int c = 0; c < 5; ++c) PutMember(kFigures[c], change.differences[c], false, sink);
+    PutMember("rankBefore", change.rankBefore, false, sink);
+    PutMember("rank", i + 1, true, sink);
+    sink.Put('}');
+  }
+  sink.Put(first ? "],\n" : "\n  ],\n");
+  sink.Put("  \"history\": [\n");
+  for (int t = 0; t < history.TurnCount(); ++t) {
+    const HistoryTurn& turn = history.Turn(t);
+    sink.Put("    {\"turn\": ");
+    sink.Put(NumberText(turn.turn));
+    sink.Put(", \"races\": [");
+    for (int r = 0; r < turn.raceCount; ++r) {
+      std::int32_t figures[5];
+      FiguresOf(turn.races[r], figures);
+      sink.Put(r == 0 ? "\n      {\"name\": " : ",\n      {\"name\": ");
+      PutHistoryName(turn.races[r].name, sink);
+      sink.Put(", ");
+      for (int c = 0; c < 5; ++c) PutMember(kFigures[c], figures[c], c == 4, sink);
+      sink.Put('}');
+    }
+    sink.Put(turn.raceCount == 0 ? "]}" : "\n    ]}");
+    sink.Put(t == history.TurnCount() - 1 ? "\n" : ",\n");
+  }
+  sink.Put("  ]\n}\n");
+}
+
 }  // namespace
 
-void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, ByteSink& sink) {
+void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, const History* history,
+                    ByteSink& sink) {
   const int races = ShownRaces(table);
   const BoardTotals totals = TotalsOf(table);
   sink.Put("{\n  \"game\": ");
@@ -77,6 +140,10 @@ void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, ByteSink&
       PutMember(kPercents[c], Percentage(counts[c], totals.values[c]), c == 3, sink);
     }
     PutListEnd(i == leaders - 1, sink);
+  }
+  if (history != nullptr) {
+    sink.Put("  ],\n");
+    return PutHistory(*history, sink);
   }
   sink.Put("  ]\n}\n");
 }

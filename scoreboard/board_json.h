@@ -5,6 +5,9 @@
 
 #include "scoreboard/board.h"
 #include "scoreboard/board_encoding.h"
+#include "scoreboard/history.h"
 #include "scoreboard/host_logs.h"
 
-void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, ByteSink& sink);
+// With a history, "changes" and "history" follow the leaders.
+void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, const History* history,
+                    ByteSink& sink);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "scoreboard/board_file.h"
+#include "scoreboard/history.h"
 #include "scoreboard/host_logs.h"
 #include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
@@ -74,6 +75,17 @@ int main(int argc, char** argv) {
   PlayerTable table;
   Outcome outcome = ReadTurnNumber(settings.gameDir, turnNumber);
   if (outcome.IsOk()) outcome = ReadScoreLog(settings.gameDir, table);
-  if (outcome.IsOk()) outcome = BuildBoard(settings, turnNumber, table, today);
+  // Recorded before the board is built, which shows it; a history that
+  // cannot be kept still leaves the board written, then ends the run.
+  static History history;
+  bool historyUsable = false;
+  Outcome recorded = Outcome::Ok();
+  if (outcome.IsOk() && settings.history) {
+    recorded = RecordHistory(settings.gameDir, turnNumber, table, history, historyUsable);
+  }
+  if (outcome.IsOk()) {
+    outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);
+  }
+  if (outcome.IsOk()) outcome = recorded;
   return platform::EndRun(outcome);
 }

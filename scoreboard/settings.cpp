@@ -32,6 +32,7 @@ const char* const kHelpOptionLines[kHelpOptionLineCount] = {
     "  [ ] /Html : Generates a web page of the ScoreBoard (Rankvold.html).",
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).",
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.",
+    "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.",
     "",
     "  --help : Shows this screen.  --version : Shows the version.",
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/",
@@ -85,6 +86,7 @@ RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
       if (upper == styleOption.option) settings.style = styleOption.style;
     }
     if (upper == "/SAUCE") settings.sauce = true;
+    if (upper == "/HIST") settings.history = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
     if (Holds(upper, "/NAME=")) {

@@ -21,8 +21,9 @@ enum class OutputStyle : std::uint8_t {
 
 struct RunSettings {
   OutputStyle style = OutputStyle::kNone;
-  bool sauce = false;  // a SAUCE record after a Text or Ansi board
-  PathText gameDir;    // a plain prefix: "GAME1/" names files in GAME1
+  bool sauce = false;    // a SAUCE record after a Text or Ansi board
+  bool history = false;  // the score history recorded, and shown by Html and Json
+  PathText gameDir;      // a plain prefix: "GAME1/" names files in GAME1
   std::int32_t gameNumber = 1;
   PathText outputName;  // Cut() when the value was longer than a path
   bool nameGiven = false;
@@ -42,5 +43,5 @@ extern const char* const kHelpLines[18];
 // What "--help" shows below the help screen: the styles and options the
 // DOS program did not have, the options every Unix tool has, the Linux
 // form of a path and where the manual is.
-constexpr int kHelpOptionLineCount = 10;
+constexpr int kHelpOptionLineCount = 11;
 extern const char* const kHelpOptionLines[kHelpOptionLineCount];

@@ -12,3 +12,6 @@ echo "docs/board.png"
 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=820,440 \
   --screenshot="$PWD/docs/board-html.png" "file://$PWD/build-demo/sample/Rankvold.html" >/dev/null 2>&1
 echo "docs/board-html.png"
+# A game played over five turns, with its history below the board.
+python3 tests/board_history_page_test.py "$PWD/build-demo/rankvold" "$PWD/docs/board-history.png" >/dev/null
+echo "docs/board-history.png"

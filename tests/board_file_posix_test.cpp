@@ -373,8 +373,8 @@ TEST(BoardFileName, NamesOfTheStandardStreamsAreWrittenToThemNeverReplacingTheir
     ASSERT_EQ(symlink("/dev/stdout", (game / "own-link.ans").c_str()), 0);
     const std::string log = game / "night.log";
     WriteFile(log, "earlier night 1\nearlier night 2\n");
-    const std::string script = std::string("( echo before; '") + RANKVOLD_PATH +
-                               "' /ANSI /GDIR=game1/ /NAME=" + c.name + "; echo after ) " +
+    const std::string script = "( echo before; " + ShellWords(RANKVOLD_PATH) +
+                               " /ANSI /GDIR=game1/ /NAME=" + c.name + "; echo after ) " +
                                c.redirection + " night.log 2>&1";
     RunOptions options;
     options.workingDirectory = game.path();
@@ -394,6 +394,10 @@ TEST(BoardFileName, NamesOfTheStandardStreamsAreWrittenToThemNeverReplacingTheir
 // the system is made to refuse it (a seccomp filter), as a file system
 // without permission bits does.
 TEST_F(AsRoot, AModeOrOwnerThatCannotBeCopiedEndsTheRunAndKeepsTheOldBoard) {
+  if (UnderEmulator()) {
+    GTEST_SKIP() << "qemu-user takes no seccomp filter from the program it runs, whose calls "
+                    "it makes itself, numbered for the host";
+  }
   struct Case {
     const char* what;
     long call;

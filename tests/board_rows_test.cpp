@@ -141,7 +141,7 @@ TEST(Sauce, DatedRecordAfterTheBoardAsExpected) {
     settings.style = style;
     settings.sauce = true;
     StringSink sink;
-    BoardFileBytes(settings, BuildBoardLines(settings, turn, table), table, date, sink);
+    BoardFileBytes(settings, BuildBoardLines(settings, turn, table), table, date, nullptr, sink);
     EXPECT_EQ(sink.bytes,
               Expected(style == OutputStyle::kAnsi ? "four-sauce.ans" : "four-sauce.txt"));
   }

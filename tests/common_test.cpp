@@ -60,7 +60,7 @@ TEST(Substring, FollowsTheRulesOfStartAndCount) {
 
 TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
   struct Case {
-    std::int32_t value;
+    std::int64_t value;
     const char* expected;
   } cases[] = {
       {0, "0"},
@@ -72,6 +72,7 @@ TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
       {40000, "40000"},
       {2147483647, "2147483647"},
       {INT32_MIN, "-2147483648"},
+      {4294967296, "4294967296"},
   };
   for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected) << c.value;
 }
@@ -139,15 +140,6 @@ TEST(ParseNumber, ConvertsOnlyWholeNumbers) {
     EXPECT_EQ(number.converted, c.converted) << '"' << c.text << '"';
     EXPECT_EQ(number.value, c.value) << '"' << c.text << '"';
   }
-}
-
-TEST(NumberText, WritesDecimalDigits) {
-  struct Case {
-    std::int64_t value;
-    const char* expected;
-  } cases[] = {
-      {0, "0"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}, {INT32_MIN, "-2147483648"}};
-  for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected);
 }
 
 TEST(RuntimeErrorReport, ThreeDigitsAndLocation) {

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +46,10 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
   // glibc's posix_spawn leaves its own two reserved signals, 32 and 33
   // (below SIGRTMIN), ignored in every child, and no caller can ask
   // otherwise; every signal a program may use must be at its default.
-  constexpr unsigned long long kGlibcReserved = (1ull << 31) | (1ull << 32);
+  // qemu-user gives the target's real-time signals the host's numbers from
+  // SIGRTMIN (34) up, where this probe, a program of the host, sees them.
+  const int reserved = UnderEmulator() ? 34 : 32;
+  const unsigned long long kGlibcReserved = (1ull << (reserved - 1)) | (1ull << reserved);
   EXPECT_EQ(ignored & ~kGlibcReserved, 0u) << ignoredLine[0];
 
   // Neither the lock nor the open lists reach it.
@@ -233,17 +235,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// Whether `text` has the shape of `pattern`, where 9 stands for any digit
+// and every other character for itself.
+bool Shaped(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (pattern[i] == '9' ? !digit : text[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
 // The log with its times and durations as placeholders, after checking
 // their form: "T " for "2026-12-22T03:00:04+01:00 " and "after D s".
 std::string LogShape(const std::string& log) {
-  const std::regex time(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}[+-]\d{2}:\d{2} )");
-  const std::regex duration(R"(after \d+\.\d s$)");
   std::istringstream lines(log);
   std::string shape;
   for (std::string line; std::getline(lines, line);) {
-    EXPECT_TRUE(std::regex_search(line, time)) << line;
-    line = std::regex_replace(line, time, "T ");
-    shape += std::regex_replace(line, duration, "after D s") + "\n";
+    std::string time = line.substr(0, 26);
+    EXPECT_TRUE(Shaped(time, "9999-99-99T99:99:99+99:99 ") ||
+                Shaped(time, "9999-99-99T99:99:99-99:99 "))
+        << line;
+    line = "T " + line.substr(time.size());
+    std::size_t after = line.rfind(" after ");
+    if (after != std::string::npos && line.size() > after + 9 &&
+        line.substr(line.size() - 2) == " s") {
+      std::string seconds = line.substr(after + 7, line.size() - after - 9);
+      std::size_t point = seconds.find('.');
+      EXPECT_TRUE(point != std::string::npos && point + 2 == seconds.size()) << line;
+      line = line.substr(0, after) + " after D s";
+    }
+    shape += line + "\n";
   }
   return shape;
 }
@@ -275,9 +297,10 @@ TEST(NightLog, SaysWhatEachProgramDidAndTheRunEndsWith75) {
   ASSERT_EQ(first.substr(0, earlier.size()), earlier);
   first = first.substr(earlier.size());
   // The day the run took, from its own first line.
-  std::smatch day;
-  ASSERT_TRUE(std::regex_search(first, day, std::regex(R"( on ([A-Z][a-z]+day)\n)")));
-  const std::string today = day[1];
+  std::size_t on = first.find(" on ");
+  ASSERT_NE(on, std::string::npos);
+  const std::string today = first.substr(on + 4, first.find('\n') - on - 4);
+  ASSERT_EQ(today.substr(today.size() - 3), "day") << today;
   const std::string start = "T start: dailyhost " + std::string(kProjectVersion) + " in " +
                             door.Dir() + " on " + today + "\nT games to run: 4\n";
   std::string night = start;

@@ -274,6 +274,10 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   const StartCase& c = GetParam();
   if (c.needsExecuteBits && !Door::kExecuteBits)
     GTEST_SKIP() << "no execute permission on this system";
+  if (!c.console.empty() && UnderEmulator()) {
+    GTEST_SKIP() << "qemu-user runs the vfork of posix_spawn as a fork: a failed exec "
+                    "of the child never reaches the launcher";
+  }
   Door door;
   c.programs(door);
   door.Games(2, {"ONE", "TWO/"}, {"1111111", "1111111"});

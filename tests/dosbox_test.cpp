@@ -115,7 +115,9 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   SKIP_WITHOUT_DOSBOX();
   DosDoor night;
   const std::string log = night.root + "/night.log";
-  ProgramRun run = night.Run({DAILYHOST_PATH, "--log=" + log}, kDosboxPath);
+  std::vector<std::string> launcher = StartWords(DAILYHOST_PATH);
+  launcher.push_back("--log=" + log);
+  ProgramRun run = night.Run(launcher, kDosboxPath);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   // The computer player's words one blank apart, then the host's game
@@ -152,7 +154,7 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   WriteFile(night.door + "/KTDPGFS.DAT", Lines({"GAME1 3"}));
   WriteFile(night.door + "/EXITCODE.TXT", "7\r\n");
   fs::remove(log);
-  run = night.Run({DAILYHOST_PATH, "--log=" + log}, kDosboxPath);
+  run = night.Run(launcher, kDosboxPath);
   EXPECT_EQ(run.exitCode, 75);
   EXPECT_EQ(run.standardOutput + run.standardError,
             "CPLAYER.EXE: D:\\CPLAYER.EXE ended with errorlevel 7\n"

@@ -44,12 +44,13 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-// The example's door directory and installed programs made this test's.
-std::string ForThisDoor(const std::string& text, const std::string& door) {
+// The example's door directory and installed programs made this test's;
+// in a shell command line, the programs as the shell must start them.
+std::string ForThisDoor(const std::string& text, const std::string& door, bool shell = false) {
   std::string line = Replace(text, kDoorInExamples, door);
   line = Replace(line, "/usr/local/bin/nightly.sh", kExamples + "/nightly.sh");
-  line = Replace(line, "/usr/bin/dailyhost", DAILYHOST_PATH);
-  return Replace(line, "/usr/bin/rankvold", RANKVOLD_PATH);
+  line = Replace(line, "/usr/bin/dailyhost", shell ? ShellWords(DAILYHOST_PATH) : DAILYHOST_PATH);
+  return Replace(line, "/usr/bin/rankvold", shell ? ShellWords(RANKVOLD_PATH) : RANKVOLD_PATH);
 }
 
 // Whether the sample door's second game is due today: its week is
@@ -121,9 +122,20 @@ std::string LinesWithout(const std::string& text, const std::string& one,
   return kept;
 }
 
-// The programs as the examples' nightly script finds them.
-std::vector<std::string> ProgramsForTheScript() {
-  return {std::string("DAILYHOST=") + DAILYHOST_PATH, std::string("RANKVOLD=") + RANKVOLD_PATH};
+// The programs as the examples' nightly script finds them: wrappers in
+// `dir` that start the built ones as the tests must (under an emulator,
+// say).
+std::vector<std::string> ProgramsForTheScript(const std::string& dir) {
+  std::vector<std::string> variables;
+  for (const auto& [variable, program] :
+       {std::pair<std::string, std::string>{"DAILYHOST", DAILYHOST_PATH},
+        std::pair<std::string, std::string>{"RANKVOLD", RANKVOLD_PATH}}) {
+    std::string wrapper = dir + "/" + variable;
+    WriteFile(wrapper, "#!/bin/sh\nexec " + ShellWords(program) + " \"$@\"\n");
+    fs::permissions(wrapper, fs::perms(0755));
+    variables.push_back(variable + "=" + wrapper);
+  }
+  return variables;
 }
 
 TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
@@ -146,7 +158,10 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   TemporaryDirectory home;
   // cron runs the command with sh, HOME set to the user's home.
   std::vector<std::string> arguments = {"HOME=" + home.path()};
-  for (const std::string& program : ProgramsForTheScript()) arguments.push_back(program);
+  TemporaryDirectory programs;
+  for (const std::string& program : ProgramsForTheScript(programs.path())) {
+    arguments.push_back(program);
+  }
   arguments.insert(arguments.end(), {"/bin/sh", "-c", ForThisDoor(command, sample.door)});
   ProgramRun run = RunProgram("/usr/bin/env", arguments);
   // The sample host does nothing: the night fails, and the boards are made.
@@ -204,8 +219,9 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
 
   SampleDoor sample;
   TemporaryDirectory logs;
+  TemporaryDirectory programs;
   auto run = [&](const std::vector<std::string>& command) {
-    std::vector<std::string> arguments = ProgramsForTheScript();
+    std::vector<std::string> arguments = ProgramsForTheScript(programs.path());
     for (const std::string& word : command) {
       std::string mine = Replace(ForThisDoor(word, sample.door), "/var/log/dailyhost", logs.path());
       arguments.push_back(mine);

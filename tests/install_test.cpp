@@ -48,6 +48,7 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "755 opt/vga/share/doc/rankvold",
       "644 opt/vga/share/doc/rankvold/README.md",
       "755 opt/vga/share/doc/rankvold/docs",
+      "644 opt/vga/share/doc/rankvold/docs/board-history.png",
       "644 opt/vga/share/doc/rankvold/docs/board-html.png",
       "644 opt/vga/share/doc/rankvold/docs/board-software.md",
       "644 opt/vga/share/doc/rankvold/docs/board.png",

@@ -7,6 +7,9 @@
 # pages without a warning. With --install, as root, it also installs the
 # package for real (dpkg -i), runs rankvold from the PATH and man by page
 # name, and removes the package again.
+# A package of another architecture (arm64, armhf) is checked with the
+# cross compiler's libraries and its programs run under qemu-user; it is
+# not installed.
 set -eu
 deb=$(realpath "$1")
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,25 +20,52 @@ same() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
 
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
+arch=$(dpkg-deb -f "$deb" Architecture)
+# How the unpacked programs start: under qemu-user for another architecture,
+# with the libraries of Debian's cross compiler for it.
+emulator=
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  case "$arch" in
+    arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
+    armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
+    *) fail "no emulator known for $arch" ;;
+  esac
+  command -v "$qemu" >/dev/null || fail "$arch needs $qemu (apt-get install qemu-user)"
+  emulator="$qemu -L /usr/$triple"
+fi
 dpkg -x "$deb" "$root"
 for program in rankvold dailyhost; do
-  same "$("$root/usr/bin/$program" --version)" "$program $version" "$program --version"
+  # shellcheck disable=SC2086
+  same "$($emulator "$root/usr/bin/$program" --version)" "$program $version" "$program --version"
   # Every library it loads comes from a package that Depends names, with a
   # least version.
   for library in $(readelf -d "$root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$root/usr/bin/$program" | sed -n "s/^[[:space:]]*$library => \([^ ]*\) .*/\1/p")
-    [ -n "$path" ] || fail "$library of $program not found"
-    # dpkg knows a library by the path it was unpacked to, which on a
-    # merged /usr is not always the one the loader names.
-    owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | sed -n '1s/:.*//p')
-    [ -n "$owner" ] || fail "no package holds $path"
+    if [ -z "$emulator" ]; then
+      path=$(ldd "$root/usr/bin/$program" | sed -n "s/^[[:space:]]*$library => \([^ ]*\) .*/\1/p")
+      [ -n "$path" ] || fail "$library of $program not found"
+      # dpkg knows a library by the path it was unpacked to, which on a
+      # merged /usr is not always the one the loader names.
+      owner=$( (dpkg -S "$path" || dpkg -S "$(realpath "$path")") 2>/dev/null | sed -n '1s/:.*//p')
+      [ -n "$owner" ] || fail "no package holds $path"
+    else
+      path=/usr/$triple/lib/$library
+      [ -e "$path" ] || fail "$library of $program not in /usr/$triple/lib"
+      # The cross package (libc6-arm64-cross) names the target's package
+      # in its shlibs file (libc6:arm64); a Pi has only the latter.
+      cross=$(dpkg -S "$path" 2>/dev/null | sed -n '1s/:.*//p')
+      [ -n "$cross" ] || fail "no package holds $path"
+      owner=$(sed -n "s/^${library%%.so.*} ${library##*.so.} \([^ ,]*\).*/\1/p" \
+        "/var/lib/dpkg/info/$cross.shlibs")
+      [ -n "$owner" ] || fail "$cross names no package for $library"
+    fi
     printf '%s\n' "$depends" | tr ',' '\n' | grep -q "^ *$owner (>= [^)]*)" ||
       fail "Depends '$depends' lacks $owner for $library"
   done
 done
 echo "Depends: $depends"
 
-board=$("$root/usr/bin/rankvold" /ANSI "/GDIR=$root/usr/share/doc/rankvold/examples/game1/" /NAME= 2>/dev/null |
+# shellcheck disable=SC2086
+board=$($emulator "$root/usr/bin/rankvold" /ANSI "/GDIR=$root/usr/share/doc/rankvold/examples/game1/" /NAME= 2>/dev/null |
   od -An -tx1)
 same "$board" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" "the unpacked sample board"
 
@@ -48,6 +78,10 @@ done
 echo "$(basename "$deb"): unpacked, version $version, sample board and manual pages checked"
 
 [ "${2:-}" = --install ] || exit 0
+if [ -n "$emulator" ]; then
+  echo "$(basename "$deb"): not installed here, an $arch package installs on $arch only"
+  exit 0
+fi
 [ "$(id -u)" = 0 ] || fail "--install needs root"
 if dpkg -s rankvold >/dev/null 2>&1; then
   fail "rankvold is installed already: not replacing it"

@@ -115,3 +115,28 @@ TEST(LongPaths, AreUsedWholeOrRefusedWithNothingWritten) {
 }
 
 }  // namespace
+
+// Another user's history that the running user may read but not write:
+// left byte for byte, the board written all the same.
+TEST(History, AnotherUsersHistoryIsLeftAsItIsAndTheBoardWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, and another user to run as";
+  TemporaryDirectory dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  WriteFile(dir / "Error.Log", "a\r\nb\r\nc\r\nHost turn number 7   done\r\n");
+  WriteFile(
+      dir / "Score.Log",
+      "Race Score\r\n----------\r\n Feds              10     1        1          1         1\r\n");
+  const std::string history =
+      "turn,name,score,planets,starbases,capitalShips,freighters\r\n6,Feds,9,1,1,1,1\r\n";
+  WriteFile(dir / "Rankvold.csv", history);
+  ASSERT_EQ(chmod((dir / "Rankvold.csv").c_str(), 0644), 0);
+  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT", "/HIST"},
+                              {.workingDirectory = dir.path(), .userId = 65534});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError,
+            "\nProcessing.. Please wait..\n"
+            "The score history could not be read: left as it is.\n"
+            "  Rankvold.csv: Access denied\n");
+  EXPECT_EQ(ReadFile(dir / "Rankvold.csv"), history);
+  EXPECT_TRUE(FileExists(dir / "Rankvold.TXT"));
+}

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 TEST(StandardOptions, AFailedWriteGivesItsErrorNumber) {
   for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
     for (const char* option : {"--help", "--version"}) {
-      ProgramRun run =
-          RunProgram("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program, option});
+      std::vector<std::string> words = {"-c", "exec \"$@\" >/dev/full", "sh"};
+      for (const std::string& word : StartWords(program)) words.push_back(word);
+      words.push_back(option);
+      ProgramRun run = RunProgram("/bin/sh", words);
       EXPECT_EQ(run.exitCode, 101) << program << " " << option;  // disk full
       EXPECT_EQ(run.standardError, "") << program << " " << option;
     }

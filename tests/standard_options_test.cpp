@@ -27,6 +27,7 @@ const std::string kRankvoldHelp =
     "  [ ] /Html : Generates a web page of the ScoreBoard (Rankvold.html).\n"
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).\n"
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
+    "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.\n"
     "\n"
     "  --help : Shows this screen.  --version : Shows the version.\n"
     "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"

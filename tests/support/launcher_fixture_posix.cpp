@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/process_runner.h"
@@ -84,12 +85,15 @@ Door::Launch Door::Start(const LaunchOptions& options) {
   for (int signal : options.blockedSignals) sigaddset(&blocked, signal);
   std::vector<int> ignored = options.ignoredSignals;
   std::string directory = options.directory.empty() ? dir_ : options.directory;
-  bool closed = options.closedStandardStreams;
-  std::vector<char*> argv = {const_cast<char*>("dailyhost")};
-  for (const std::string& argument : options.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
+  std::vector<std::string> words = StartWords(DAILYHOST_PATH);
+  if (words.size() == 1) words[0] = "dailyhost";  // argv[0] as a shell gives it
+  std::vector<std::string> arguments = options.arguments;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  const char* program = words.size() == 1 ? DAILYHOST_PATH : argv[0];
+  bool closed = options.closedStandardStreams;
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -111,7 +115,7 @@ Door::Launch Door::Start(const LaunchOptions& options) {
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
     for (int signal : ignored) ::signal(signal, SIG_IGN);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
-    execv(DAILYHOST_PATH, argv.data());
+    execv(program, argv.data());
     _exit(127);
   }
   if (pid < 0) throw std::runtime_error("fork failed");

@@ -91,3 +91,14 @@ bool IsReadOnly(const std::string& path) {
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   return (fs::status(PathOf(path)).permissions() & kWrite) == fs::perms::none;
 }
+
+std::string ShellWords(const std::string& program) {
+  std::string words;
+  for (const std::string& word : StartWords(program)) {
+    if (!words.empty()) words += ' ';
+    words += '\'';
+    for (char c : word) words += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    words += '\'';
+  }
+  return words;
+}

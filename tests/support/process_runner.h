@@ -48,6 +48,17 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // Whether RunOptions::pseudoTerminal can be asked for here.
 bool PseudoTerminalsAvailable();
 
+// The words that start `program`: in a cross build (POSIX), a program built
+// for the target goes through the build's emulator, as ctest's tests do,
+// since no binfmt_misc handler starts it; the system's own programs and
+// scripts start as they are.
+std::vector<std::string> StartWords(const std::string& program);
+// The same words for a shell command line, each in single quotes.
+std::string ShellWords(const std::string& program);
+// Whether the built programs run under such an emulator (qemu-user). Wine
+// is not one: under it programs start each other as on Windows.
+bool UnderEmulator();
+
 // `text` with each LF as the system's console lines end: LF on POSIX, CR LF
 // on Windows.
 std::string ConsoleLines(const std::string& text);

@@ -21,6 +21,23 @@
 
 namespace {
 
+#ifdef RANKVOLD_TEST_EMULATOR
+// The machine an ELF file is built for (e_machine, as the little-endian
+// targets have it), or 0 for any other file.
+unsigned ElfMachine(const char* path) {
+  unsigned char header[20] = {};
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  ssize_t got = read(fd, header, sizeof header);
+  close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || header[0] != 0x7f || header[1] != 'E' ||
+      header[2] != 'L' || header[3] != 'F') {
+    return 0;
+  }
+  return header[18] | static_cast<unsigned>(header[19]) << 8;
+}
+#endif
+
 // Reads what is there; false once the writer side is closed (a
 // pseudo-terminal reports EIO once the child is gone).
 bool Drain(int fd, std::string& into) {
@@ -54,8 +71,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   // Everything the child needs is prepared before the fork: between fork
   // and exec it may only make async-signal-safe calls, since the test may
   // have threads of its own.
+  std::vector<std::string> words = StartWords(program);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   const char* directory =
@@ -107,7 +125,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         _exit(126);
       }
     }
-    execv(program.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -126,13 +144,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   bool outOpen = out[0] >= 0;
   bool errOpen = true;
   while (outOpen || errOpen) {
-    long left = timeLeft();
+    long long left = timeLeft();
     if (left <= 0) {
       run.timedOut = true;
       break;
     }
     pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-    int ready = poll(fds, 2, static_cast<int>(std::min(left, 50L)));
+    int ready = poll(fds, 2, static_cast<int>(std::min(left, 50LL)));
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0) {
       if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
@@ -187,3 +205,25 @@ bool ReadWhileReplaceable(const std::string& path, std::string& content) {
 }
 
 bool PseudoTerminalsAvailable() { return true; }
+
+std::vector<std::string> StartWords(const std::string& program) {
+#ifdef RANKVOLD_TEST_EMULATOR
+  // The tests are built for the target too: a program of the same machine
+  // as this one is the target's. Under qemu, /proc/self/exe is the test.
+  static const unsigned target = ElfMachine("/proc/self/exe");
+  if (target != 0 && ElfMachine(program.c_str()) == target) {
+    std::vector<std::string> words = {RANKVOLD_TEST_EMULATOR};
+    words.push_back(program);
+    return words;
+  }
+#endif
+  return {program};
+}
+
+bool UnderEmulator() {
+#ifdef RANKVOLD_TEST_EMULATOR
+  return true;
+#else
+  return false;
+#endif
+}

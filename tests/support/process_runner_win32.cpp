@@ -164,3 +164,7 @@ bool ReadWhileReplaceable(const std::string& path, std::string& content) {
 }
 
 bool PseudoTerminalsAvailable() { return false; }
+
+std::vector<std::string> StartWords(const std::string& program) { return {program}; }
+
+bool UnderEmulator() { return false; }
