@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,7 +37,18 @@ std::string LogText(const std::string& path) {
   std::istringstream lines(ReadFile(path));
   std::string text;
   for (std::string line; std::getline(lines, line);) text += line.substr(line.find(' ') + 1) + "\n";
-  return std::regex_replace(text, std::regex(" after [0-9]+\\.[0-9] s\n"), " after D s\n");
+  // No std::regex: GCC 12 warns about it in an optimised build.
+  std::string shaped;
+  std::istringstream again(text);
+  for (std::string line; std::getline(again, line);) {
+    std::size_t after = line.rfind(" after ");
+    if (after != std::string::npos && line.size() > 2 &&
+        line.compare(line.size() - 2, 2, " s") == 0) {
+      line = line.substr(0, after) + " after D s";
+    }
+    shaped += line + "\n";
+  }
+  return shaped;
 }
 
 const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -115,9 +125,13 @@ TEST(Backup, ByDateWithoutATurnAndTheSameNameReplaced) {
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::string> copies = ListTree(door.In("BACKUP/GAME1"));
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_TRUE(std::regex_match(
-      copies[0], std::regex("date-20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9][0-5][0-9]")))
-      << copies[0];
+  // date-YYYY-MM-DDTHHMM, digits where the pattern has letters.
+  const std::string pattern = "date-9999-99-99T9999";
+  ASSERT_EQ(copies[0].size(), pattern.size()) << copies[0];
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    bool digit = copies[0][i] >= '0' && copies[0][i] <= '9';
+    EXPECT_TRUE(pattern[i] == '9' ? digit : copies[0][i] == pattern[i]) << copies[0];
+  }
 
   door.Write("GAME1/Error.Log", ErrorLog(41));
   for (const char* score : {"second\r\n", "third\r\n"}) {
