@@ -51,7 +51,9 @@ failed=0
 game=1
 while [ "$game" -le "$games" ]; do
   for style in $STYLES; do
-    if ! "$RANKVOLD" "/$style" "/GDIR=GAME$game/" "/GNUM=$game"; then
+    # /HIST keeps the game's score history (Rankvold.csv) and shows it on
+    # the page; each style's run records the same turn again.
+    if ! "$RANKVOLD" "/$style" /HIST "/GDIR=GAME$game/" "/GNUM=$game"; then
       echo "nightly.sh: GAME$game: the $style board failed" >&2
       failed=1
     fi

@@ -86,14 +86,39 @@ struct SampleDoor {
         if (hosted) expected.push_back("BACKUP/" + std::string(game) + "/turn-0042/" + file);
       }
       for (const char* board : boards) expected.push_back(std::string(game) + "/" + board);
+      expected.push_back(std::string(game) + "/Rankvold.csv");
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ListTree(door), expected);
-    // Game 1's logs are the sample game's, and so is its backup.
+    // Game 1's logs are the sample game's, and so is its backup. The page
+    // and the data add the history that the script keeps: their board is
+    // the sample's.
     for (const char* board : boards) {
-      EXPECT_EQ(ReadFile(door + "/GAME1/" + board), ReadFile(kExamples + "/boards/" + board))
-          << board;
+      std::string got = ReadFile(door + "/GAME1/" + board);
+      std::string sample = ReadFile(kExamples + "/boards/" + board);
+      std::string name = board;
+      if (name == "Rankvold.html") {
+        std::size_t start = sample.find("<pre class=\"board\">");
+        std::string pre = sample.substr(start, sample.find("</pre>\n") + 7 - start);
+        EXPECT_NE(got.find(pre + "<section class=\"history\">"), std::string::npos);
+      } else if (name == "Rankvold.json") {
+        // The sample's data without its closing "\n}\n", then the additions.
+        std::string data = sample.substr(0, sample.size() - 3) + ",\n  \"changes\": []";
+        EXPECT_EQ(got.substr(0, data.size()), data);
+      } else {
+        EXPECT_EQ(got, sample) << board;
+      }
     }
+    EXPECT_EQ(ReadFile(door + "/GAME1/Rankvold.csv"),
+              "turn,name,score,planets,starbases,capitalShips,freighters\r\n"
+              "42,The Feds,4210,38,4,25,30\r\n"
+              "42,Lizards,10450,61,9,48,22\r\n"
+              "42,Bird Men,999,12,1,7,10\r\n"
+              "42,Fascists,3020,30,3,19,14\r\n"
+              "42,Privateers,2105,17,0,31,6\r\n"
+              "42,Cyborg,40000,97,12,60,41\r\n"
+              "42,Crystals,1000,20,2,10,8\r\n"
+              "42,Evil Empire,788,9,1,5,4\r\n");
     EXPECT_EQ(ReadFile(door + "/BACKUP/GAME1/turn-0042/Score.Log"),
               ReadFile(kExamples + "/door/GAME1/Score.Log"));
   }
