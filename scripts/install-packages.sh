@@ -16,4 +16,4 @@ apt-get install -y -qq --no-install-recommends \
   valgrind python3 time groff-base mandoc man-db dpkg-dev file lintian \
   g++-mingw-w64-x86-64-posix googletest wine wine64 dosbox nasm systemd \
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
-  python3-pyte ansilove chromium fonts-dejavu-core >/dev/null
+  python3-pyte ansilove chromium fonts-dejavu-core faketime >/dev/null
