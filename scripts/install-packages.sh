@@ -7,7 +7,8 @@
 # armhf suites, DOSBox with nasm for the DOSBox wrappers' test, and the
 # renderers the board tests look through: pyte (a VT emulator), ansilove,
 # headless Chromium and the DejaVu fonts it draws the page with; systemd
-# for systemd-analyze, which checks the example units.
+# for systemd-analyze, which checks the example units; faketime for the
+# simulated week.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
