@@ -18,8 +18,9 @@ namespace {
 
 TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
   // A terminal that takes codes, whatever this test's own is.
-  ProgramRun run = RunProgram("/usr/bin/env", {"-u", "NO_COLOR", "TERM=xterm", RANKVOLD_PATH},
-                              {.pseudoTerminal = true});
+  std::vector<std::string> arguments = {"-u", "NO_COLOR", "TERM=xterm"};
+  for (const std::string& word : StartWords(RANKVOLD_PATH)) arguments.push_back(word);
+  ProgramRun run = RunProgram("/usr/bin/env", arguments, {.pseudoTerminal = true});
   EXPECT_EQ(run.exitCode, 1);
   // The terminal turns each LF into CR LF.
   const std::string clear = "\x1b[2J\x1b[H";
