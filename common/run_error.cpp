@@ -51,6 +51,8 @@ ReasonText ReasonOf(int error) {
       return "Too many open files";
     case dos::kAccessDenied:
       return "Access denied";
+    case dos::kSharingViolation:
+      return "In use by another program";
     case cause::kNotRegularFile:
       return "Not a regular file";
     case cause::kLineTooLong:

@@ -14,6 +14,7 @@ constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidFormat = 11;
+constexpr int kSharingViolation = 32;  // held open by another program
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 constexpr int kInvalidNumericFormat = 106;

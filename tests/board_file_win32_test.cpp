@@ -96,4 +96,29 @@ TEST(BoardFailure, AReaderThatDoesNotLetGoKeepsTheOldBoardAndNoTemporary) {
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
 
+// Another program that has a log open without sharing it: the log's
+// message, and a reason that names the other program.
+TEST(LogFailure, ALogHeldWithoutSharingIsInUseByAnotherProgram) {
+  struct Case {
+    const char* log;
+    const char* message;
+  } cases[] = {
+      {"Error.Log", "Could not find the Turn Log to get Turn Number."},
+      {"Score.Log", "Could not find the Score.Log for processing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    Game game("four");
+    HANDLE holder = CreateFileW(PathOf(game / (std::string("game1/") + c.log)).c_str(),
+                                GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+    CloseHandle(holder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + c.message +
+                                     "\r\n  game1/" + c.log + ": In use by another program\r\n");
+    EXPECT_FALSE(fs::exists(PathOf(game / "game1/Rankvold.TXT")));
+  }
+}
+
 }  // namespace

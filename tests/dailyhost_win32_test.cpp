@@ -121,4 +121,24 @@ TEST(DailyHostOnWindows, StartedWithoutStandardHandlesGivesItsProgramsTheNullDev
   EXPECT_EQ(ReadFile(door.Outside("probe")), "handles char char char\n");
 }
 
+// The list the run took, held open by another program that does not let
+// it be deleted: the final delete reports the sharing violation.
+TEST(DailyHostOnWindows, AListHeldByAnotherProgramEndsWithRuntimeError32) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
+  door.Games(1, {"A"}, {"1111111"});
+  Door::Launch night = door.Start();
+  ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
+  HANDLE holder =
+      CreateFileW(PathOf(door.In(".dailyhost-pending")).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(holder, INVALID_HANDLE_VALUE);
+  WriteFile(door.Outside("release"), "\n");
+  Observed ended = door.Finish(night);
+  CloseHandle(holder);
+  ExpectSame(ended, {32, "", "Runtime error 032 at KTDPGFS.DAT.\n",
+                     door.ComputerPlayerStart({"A"}) + door.HostStart(1), false});
+}
+
 }  // namespace
