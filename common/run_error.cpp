@@ -61,6 +61,8 @@ ReasonText ReasonOf(int error) {
       return "Symbolic link owned by another user";
     case cause::kWritableByOthers:
       return "Writable by another user";
+    case cause::kReservedDeviceName:
+      return "Reserved device name";
     default: {
       ReasonText reason("System error ");
       return reason.Append(NumberText(error));

@@ -31,6 +31,7 @@ constexpr int kNotRegularFile = kFirst + 1;
 constexpr int kLineTooLong = kFirst + 2;
 constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
+constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a cause counts as 5, the

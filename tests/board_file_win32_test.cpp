@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(PathOf(path).c_str()); }
 
 TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
-  for (const char* name : {"NUL", "nul"}) {
+  for (const char* name : {"NUL", "nul", "Nul.ans", "game1\\NUL.TXT"}) {
     SCOPED_TRACE(name);
     Game game("four");
     std::vector<std::string> before = ListTree(game.path());
@@ -26,6 +26,34 @@ TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(ListTree(game.path()), before);
+  }
+}
+
+// The other devices that Windows finds in any folder are refused before
+// anything is opened.
+TEST(BoardFileName, OtherReservedDeviceNamesGetThePathMessage) {
+  for (const char* name : {"PRN", "prn.ans", "AUX", "Aux.Txt", "COM1", "com9.ans", "LPT1",
+                           "lpt9.txt", "game1\\COM1.txt", "game1/lPt3", "C:PRN.ANS"}) {
+    SCOPED_TRACE(name);
+    Game game("four");
+    std::vector<std::string> before = ListTree(game.path());
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + name});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + kBadPath +
+                                     "\r\n  " + name + ": Reserved device name\r\n");
+    EXPECT_EQ(ListTree(game.path()), before);
+  }
+}
+
+// Names that only begin like a device are files.
+TEST(BoardFileName, NamesThatOnlyLookLikeDevicesAreFiles) {
+  for (const char* name : {"COM0.ans", "COM10.ans", "LPT.ans", "PRNT.ans", "AUXX"}) {
+    SCOPED_TRACE(name);
+    Game game("four");
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + name});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(ReadFile(game / name), Expected("four.txt"));
   }
 }
 
