@@ -16,9 +16,9 @@
 namespace {
 
 // The computer player's tail is its command line as it stands, cut to 126
-// characters; the host's directory is one argument, quoted when it holds a
-// blank. Each program's path is quoted as the run-time's rule for program
-// names needs it.
+// bytes, rounded down to a whole UTF-8 character; the host's directory is
+// one argument, quoted when it holds a blank. Each program's path is quoted as the run-time's rule
+// for program names needs it.
 TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
   struct Case {
     const char* doorName;
@@ -30,6 +30,11 @@ TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
       {"door", "  \"quoted words\"\tand\\ back\\\\slashes \"",
        "  \"quoted words\"\tand\\ back\\\\slashes \""},
       {"door", std::string(130, 'x'), std::string(126, 'x')},
+      // Cut on a whole UTF-8 character: 2, 3 and 4 bytes across the cut.
+      {"door", std::string(125, 'x') + "\xd0\x96\xd0\x96", std::string(125, 'x')},
+      {"door", std::string(124, 'x') + "\xd0\x96\xd0\x96", std::string(124, 'x') + "\xd0\x96"},
+      {"door", std::string(124, 'x') + "\xe5\xa4\x9c!", std::string(124, 'x')},
+      {"door", std::string(123, 'x') + "\xf0\x9f\x8c\x8d", std::string(123, 'x')},
       {"night door", "A B", "A B"},
   };
   for (const Case& c : cases) {
