@@ -51,6 +51,8 @@ ReasonText ReasonOf(int error) {
       return "Too many open files";
     case dos::kAccessDenied:
       return "Access denied";
+    case dos::kSharingViolation:
+      return "In use by another program";
     case cause::kNotRegularFile:
       return "Not a regular file";
     case cause::kLineTooLong:
@@ -59,6 +61,8 @@ ReasonText ReasonOf(int error) {
       return "Symbolic link owned by another user";
     case cause::kWritableByOthers:
       return "Writable by another user";
+    case cause::kReservedDeviceName:
+      return "Reserved device name";
     default: {
       ReasonText reason("System error ");
       return reason.Append(NumberText(error));

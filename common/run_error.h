@@ -14,6 +14,7 @@ constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kNotEnoughMemory = 8;
 constexpr int kInvalidFormat = 11;
+constexpr int kSharingViolation = 32;  // held open by another program
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 constexpr int kInvalidNumericFormat = 106;
@@ -30,6 +31,7 @@ constexpr int kNotRegularFile = kFirst + 1;
 constexpr int kLineTooLong = kFirst + 2;
 constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
+constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a cause counts as 5, the

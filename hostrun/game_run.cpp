@@ -324,8 +324,39 @@ bool WantsComputerPlayer(const LineText& gameConfigLine) {
   return gameConfigLine.Empty() || gameConfigLine[gameConfigLine.Length() - 1] != '/';
 }
 
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The bytes a UTF-8 character that starts with `lead` takes; 0 for a byte
+// that starts none.
+std::size_t CharacterLength(char lead) {
+  unsigned char c = static_cast<unsigned char>(lead);
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+// Where the system needs whole characters, a cut that falls inside a UTF-8
+// character of the line moves back to its start. A line in a DOS code page
+// has no such sequence at the cut, and keeps all 126 bytes.
 LineText ComputerPlayerTail(const LineText& gameConfigLine) {
-  return Substring(gameConfigLine, 1, kLongestTail);
+  std::size_t kept = kLongestTail;
+  if (platform::kTailCutOnWholeCharacters && gameConfigLine.Length() > kept &&
+      IsContinuation(gameConfigLine[kept])) {
+    std::size_t lead = kept;
+    while (lead > 0 && kept - lead < 3 && IsContinuation(gameConfigLine[lead])) --lead;
+    std::size_t length = CharacterLength(gameConfigLine[lead]);
+    bool whole = length > kept - lead && lead + length <= gameConfigLine.Length();
+    for (std::size_t i = lead + 1; whole && i < lead + length; ++i) {
+      whole = IsContinuation(gameConfigLine[i]);
+    }
+    if (whole) kept = lead;
+  }
+  return Substring(gameConfigLine, 1, static_cast<long>(kept));
 }
 
 Outcome RunNight(Night& night, std::int16_t gamesToRun) {

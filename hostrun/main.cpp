@@ -14,6 +14,7 @@
 #include "hostrun/work_dir.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/help_words.h"
 #include "platform/lock.h"
 #include "platform/process.h"
 
@@ -36,7 +37,7 @@ const char* const kHelp[] = {
     "Starts, for each game due today, one after the other, waiting for each:",
     "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when",
     "                the line ends in /",
-    "  HOST.EXE      with the game directory, such as /srv/bbs/hktd/GAME1",
+    platform::kHelpHostLine,
     "Deletes KTDPGFS.DAT at the end: the door writes it anew. A game hosted",
     "today already (the journal .dailyhost-journal) is not hosted again.",
     "",
@@ -61,7 +62,7 @@ const char* const kHelp[] = {
     "        number (5: KTDPGFS.DAT is read-only), reported on standard output",
     "Stopped by SIGTERM, SIGINT or SIGHUP, it passes the signal to the running",
     "program, waits for it, and ends by that signal; the list stays.",
-    "Messages go to standard error. The manual: man dailyhost, man 5 rankvold.",
+    platform::kHelpLauncherManualLine,
 };
 
 int WriteVersion() {

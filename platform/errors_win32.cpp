@@ -24,12 +24,15 @@ int DosError(int code, int fallback) {
       return dos::kTooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
     case ERROR_CURRENT_DIRECTORY:
     case ERROR_DELETE_PENDING:
     case ERROR_CANT_ACCESS_FILE:
       return dos::kAccessDenied;
+    // Its own number, so that the reason names the other program rather
+    // than a trailing slash or the read-only attribute.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return dos::kSharingViolation;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
     case ERROR_NO_SYSTEM_RESOURCES:

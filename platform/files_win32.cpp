@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 
 #include "common/number.h"
@@ -44,6 +45,24 @@ bool IsPlainName(const char* name) {
     if (*name == '*' || *name == '?') return false;
   }
   return true;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// PRN, AUX, COM1-COM9, LPT1-LPT9, in any case, with any extension: Windows
+// opens the device whatever the folder, and a printer or a serial port is
+// no place for a board (it may hang, or swallow it). NUL and CON are let
+// through: a board thrown away or shown is what the sysop asked for.
+bool IsReservedDeviceName(const char* name) {
+  char base[5] = {};
+  std::size_t length = 0;
+  for (; name[length] != '\0' && name[length] != '.'; ++length) {
+    if (length == 4) return false;
+    base[length] = Upper(name[length]);
+  }
+  if (length == 3) return std::memcmp(base, "PRN", 3) == 0 || std::memcmp(base, "AUX", 3) == 0;
+  return length == 4 && (std::memcmp(base, "COM", 3) == 0 || std::memcmp(base, "LPT", 3) == 0) &&
+         base[3] >= '1' && base[3] <= '9';
 }
 
 }  // namespace
@@ -248,6 +267,8 @@ int ReplacementFile::Create(const char* path) {
   Abandon();
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
+  PathText name(path);
+  if (IsReservedDeviceName(name.CStr() + LastComponent(name))) return cause::kReservedDeviceName;
   // What the name leads to: a file, a device (NUL, CON, a pipe), or nothing
   // yet. A read-only file or a directory refuses the open with 5, a
   // directory in the path that does not exist with 3. A link or another

@@ -19,6 +19,12 @@ enum class Tail {
   kCommandTail,
 };
 
+// Whether a command tail that is cut must end on a whole UTF-8 character.
+// Windows converts the whole command line to UTF-16 and reads a text with a
+// broken character at its end in the ANSI code page instead, every
+// character of it changed; a POSIX program gets the bytes as they are.
+extern const bool kTailCutOnWholeCharacters;
+
 // The arguments a program started with `tail` in `form` gets, each in
 // double quotes after a blank, so that a blank inside one shows: what a
 // preview and the log say of a start.

@@ -18,6 +18,8 @@ extern char** environ;
 
 namespace platform {
 
+const bool kTailCutOnWholeCharacters = false;
+
 namespace {
 
 constexpr int kOtherStartFailure = 1;

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+const bool kTailCutOnWholeCharacters = true;
+
 namespace {
 
 using WideCommandLine = WideText<2 * PathText::kCapacity + 2>;

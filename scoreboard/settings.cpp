@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/number.h"
+#include "platform/help_words.h"
 
 const char* const kHelpLines[18] = {
     "",
@@ -35,8 +36,8 @@ const char* const kHelpOptionLines[kHelpOptionLineCount] = {
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.",
     "",
     "  --help : Shows this screen.  --version : Shows the version.",
-    "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/",
-    "  The manual: man rankvold; the files it reads: man 5 rankvold.",
+    platform::kHelpGameDirectoryLine,
+    platform::kHelpBoardManualLine,
 };
 
 namespace {

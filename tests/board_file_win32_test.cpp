@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(PathOf(path).c_str()); }
 
 TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
-  for (const char* name : {"NUL", "nul"}) {
+  for (const char* name : {"NUL", "nul", "Nul.ans", "game1\\NUL.TXT"}) {
     SCOPED_TRACE(name);
     Game game("four");
     std::vector<std::string> before = ListTree(game.path());
@@ -26,6 +26,34 @@ TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(ListTree(game.path()), before);
+  }
+}
+
+// The other devices that Windows finds in any folder are refused before
+// anything is opened.
+TEST(BoardFileName, OtherReservedDeviceNamesGetThePathMessage) {
+  for (const char* name : {"PRN", "prn.ans", "AUX", "Aux.Txt", "COM1", "com9.ans", "LPT1",
+                           "lpt9.txt", "game1\\COM1.txt", "game1/lPt3", "C:PRN.ANS"}) {
+    SCOPED_TRACE(name);
+    Game game("four");
+    std::vector<std::string> before = ListTree(game.path());
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + name});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + kBadPath +
+                                     "\r\n  " + name + ": Reserved device name\r\n");
+    EXPECT_EQ(ListTree(game.path()), before);
+  }
+}
+
+// Names that only begin like a device are files.
+TEST(BoardFileName, NamesThatOnlyLookLikeDevicesAreFiles) {
+  for (const char* name : {"COM0.ans", "COM10.ans", "LPT.ans", "PRNT.ans", "AUXX"}) {
+    SCOPED_TRACE(name);
+    Game game("four");
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + name});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(ReadFile(game / name), Expected("four.txt"));
   }
 }
 
@@ -94,6 +122,31 @@ TEST(BoardFailure, AReaderThatDoesNotLetGoKeepsTheOldBoardAndNoTemporary) {
   EXPECT_EQ(run.standardOutput, "Runtime error 005 at game1/Rankvold.TXT.\r\n");
   EXPECT_EQ(ReadFile(board), "old board");
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
+}
+
+// Another program that has a log open without sharing it: the log's
+// message, and a reason that names the other program.
+TEST(LogFailure, ALogHeldWithoutSharingIsInUseByAnotherProgram) {
+  struct Case {
+    const char* log;
+    const char* message;
+  } cases[] = {
+      {"Error.Log", "Could not find the Turn Log to get Turn Number."},
+      {"Score.Log", "Could not find the Score.Log for processing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    Game game("four");
+    HANDLE holder = CreateFileW(PathOf(game / (std::string("game1/") + c.log)).c_str(),
+                                GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+    CloseHandle(holder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + c.message +
+                                     "\r\n  game1/" + c.log + ": In use by another program\r\n");
+    EXPECT_FALSE(fs::exists(PathOf(game / "game1/Rankvold.TXT")));
+  }
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 namespace {
 
 // The computer player's tail is its command line as it stands, cut to 126
-// characters; the host's directory is one argument, quoted when it holds a
-// blank. Each program's path is quoted as the run-time's rule for program
-// names needs it.
+// bytes, rounded down to a whole UTF-8 character; the host's directory is
+// one argument, quoted when it holds a blank. Each program's path is quoted as the run-time's rule
+// for program names needs it.
 TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
   struct Case {
     const char* doorName;
@@ -30,6 +30,11 @@ TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
       {"door", "  \"quoted words\"\tand\\ back\\\\slashes \"",
        "  \"quoted words\"\tand\\ back\\\\slashes \""},
       {"door", std::string(130, 'x'), std::string(126, 'x')},
+      // Cut on a whole UTF-8 character: 2, 3 and 4 bytes across the cut.
+      {"door", std::string(125, 'x') + "\xd0\x96\xd0\x96", std::string(125, 'x')},
+      {"door", std::string(124, 'x') + "\xd0\x96\xd0\x96", std::string(124, 'x') + "\xd0\x96"},
+      {"door", std::string(124, 'x') + "\xe5\xa4\x9c!", std::string(124, 'x')},
+      {"door", std::string(123, 'x') + "\xf0\x9f\x8c\x8d", std::string(123, 'x')},
       {"night door", "A B", "A B"},
   };
   for (const Case& c : cases) {
@@ -119,6 +124,26 @@ TEST(DailyHostOnWindows, StartedWithoutStandardHandlesGivesItsProgramsTheNullDev
   door.Games(1, {"/"}, {"1111111"});
   ExpectSame(door.Run({.closedStandardStreams = true}), {0, "", "", door.HostStart(1), false});
   EXPECT_EQ(ReadFile(door.Outside("probe")), "handles char char char\n");
+}
+
+// The list the run took, held open by another program that does not let
+// it be deleted: the final delete reports the sharing violation.
+TEST(DailyHostOnWindows, AListHeldByAnotherProgramEndsWithRuntimeError32) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.FakeProgram("HOST.EXE", {.startedMark = "host-started", .waitFor = "release"});
+  door.Games(1, {"A"}, {"1111111"});
+  Door::Launch night = door.Start();
+  ASSERT_TRUE(AppearsWithin(door.Outside("host-started"), 10));
+  HANDLE holder =
+      CreateFileW(PathOf(door.In(".dailyhost-pending")).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(holder, INVALID_HANDLE_VALUE);
+  WriteFile(door.Outside("release"), "\n");
+  Observed ended = door.Finish(night);
+  CloseHandle(holder);
+  ExpectSame(ended, {32, "", "Runtime error 032 at KTDPGFS.DAT.\n",
+                     door.ComputerPlayerStart({"A"}) + door.HostStart(1), false});
 }
 
 }  // namespace

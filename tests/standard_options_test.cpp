@@ -29,26 +29,26 @@ const std::string kRankvoldHelp =
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.\n"
     "\n"
-    "  --help : Shows this screen.  --version : Shows the version.\n"
-    "  On Linux the path ends in a slash: /GDir=/srv/bbs/vga/game1/\n"
-    "  The manual: man rankvold; the files it reads: man 5 rankvold.\n";
+    "  --help : Shows this screen.  --version : Shows the version.\n" +
+    kExpectedGameDirectoryHelpLine + kExpectedBoardManualHelpLine;
 
 const std::string kDailyhostHelp =
-    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]\n"
-    "                 [--backup=N] | --help | --version\n"
-    "\n"
-    "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
-    "directory, once a day; it needs no argument and asks nothing.\n"
-    "\n"
-    "Reads, in the current directory:\n"
-    "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)\n"
-    "  KTDPGFS.DAT   line n: the computer player's arguments for game n\n"
-    "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday\n"
-    "                first; a 1 makes the game due on that day\n"
-    "Starts, for each game due today, one after the other, waiting for each:\n"
-    "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when\n"
-    "                the line ends in /\n"
-    "  HOST.EXE      with the game directory, such as /srv/bbs/hktd/GAME1\n"
+    std::string(
+        "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]\n"
+        "                 [--backup=N] | --help | --version\n"
+        "\n"
+        "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
+        "directory, once a day; it needs no argument and asks nothing.\n"
+        "\n"
+        "Reads, in the current directory:\n"
+        "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)\n"
+        "  KTDPGFS.DAT   line n: the computer player's arguments for game n\n"
+        "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday\n"
+        "                first; a 1 makes the game due on that day\n"
+        "Starts, for each game due today, one after the other, waiting for each:\n"
+        "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when\n"
+        "                the line ends in /\n") +
+    kExpectedHostHelpLine +
     "Deletes KTDPGFS.DAT at the end: the door writes it anew. A game hosted\n"
     "today already (the journal .dailyhost-journal) is not hosted again.\n"
     "\n"
@@ -72,8 +72,8 @@ const std::string kDailyhostHelp =
     "  other a read, or the final delete of KTDPGFS.DAT, failed: the DOS error\n"
     "        number (5: KTDPGFS.DAT is read-only), reported on standard output\n"
     "Stopped by SIGTERM, SIGINT or SIGHUP, it passes the signal to the running\n"
-    "program, waits for it, and ends by that signal; the list stays.\n"
-    "Messages go to standard error. The manual: man dailyhost, man 5 rankvold.\n";
+    "program, waits for it, and ends by that signal; the list stays.\n" +
+    kExpectedLauncherManualHelpLine;
 
 const std::string kExamples = EXAMPLES_DIR;
 

@@ -21,3 +21,11 @@ inline const char* const kExpectedHelpTable =
     "  { } /Name=Path & Name if you don't like the defaults, or\n"
     "       you want to place the File somewhere else.\n"
     "\n";
+
+// The help lines that differ by system, each with its line end: the
+// example paths and where the manual is (expected_help_posix.cpp,
+// expected_help_win32.cpp).
+extern const char kExpectedHostHelpLine[];
+extern const char kExpectedLauncherManualHelpLine[];
+extern const char kExpectedGameDirectoryHelpLine[];
+extern const char kExpectedBoardManualHelpLine[];
