@@ -42,6 +42,25 @@ class ByteSink {
   std::size_t count_ = 0;
 };
 
+// A sink that gathers bytes in a buffer of its own and sends them on a few
+// kilobytes at a time: a file gets few, large writes.
+class BufferedSink : public ByteSink {
+ public:
+  // Sends what is gathered; 0 or a DOS error number.
+  int Flush();
+
+ protected:
+  BufferedSink() = default;
+  ~BufferedSink() = default;
+  virtual int Send(const char* data, std::size_t length) = 0;
+
+ private:
+  int Take(const char* data, std::size_t length) final;
+
+  char buffer_[8192];
+  std::size_t used_ = 0;
+};
+
 // The 21 rows in `style`, with the style's line ends; a page shows the
 // history below the board when there is one.
 void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink,

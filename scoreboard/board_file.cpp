@@ -22,38 +22,17 @@ namespace {
 
 // The board's bytes on their way to the file or standard output, a few
 // kilobytes at a time.
-class BoardFileSink final : public ByteSink {
+class BoardFileSink final : public BufferedSink {
  public:
   explicit BoardFileSink(BoardFile& board) : board_(board) {}
-  int Flush() {
-    int error = used_ == 0 ? 0 : Send(buffer_, used_);
-    used_ = 0;
-    return error;
-  }
 
  private:
-  int Take(const char* data, std::size_t length) override {
-    while (length > 0) {
-      if (used_ == sizeof buffer_) {
-        int error = Flush();
-        if (error != 0) return error;
-      }
-      std::size_t part = sizeof buffer_ - used_ < length ? sizeof buffer_ - used_ : length;
-      std::memcpy(buffer_ + used_, data, part);
-      used_ += part;
-      data += part;
-      length -= part;
-    }
-    return 0;
-  }
-  int Send(const char* data, std::size_t length) {
+  int Send(const char* data, std::size_t length) override {
     return board_.toStandardOutput ? platform::WriteStandardOutput(data, length)
                                    : board_.file.Write(data, length);
   }
 
   BoardFile& board_;
-  char buffer_[8192];
-  std::size_t used_ = 0;
 };
 
 }  // namespace

@@ -120,34 +120,14 @@ bool NeedsQuotes(const HistoryName& name) {
 }
 
 // Buffered bytes to a file, a few kilobytes at a time.
-class FileSink final : public ByteSink {
+class FileSink final : public BufferedSink {
  public:
   explicit FileSink(platform::ReplacementFile& file) : file_(file) {}
-  int Flush() {
-    int error = used_ == 0 ? 0 : file_.Write(buffer_, used_);
-    used_ = 0;
-    return error;
-  }
 
  private:
-  int Take(const char* data, std::size_t length) override {
-    while (length > 0) {
-      if (used_ == sizeof buffer_) {
-        int error = Flush();
-        if (error != 0) return error;
-      }
-      std::size_t part = sizeof buffer_ - used_ < length ? sizeof buffer_ - used_ : length;
-      std::memcpy(buffer_ + used_, data, part);
-      used_ += part;
-      data += part;
-      length -= part;
-    }
-    return 0;
-  }
+  int Send(const char* data, std::size_t length) override { return file_.Write(data, length); }
 
   platform::ReplacementFile& file_;
-  char buffer_[8192];
-  std::size_t used_ = 0;
 };
 
 // The old history byte for byte, replacing the backup atomically.
