@@ -8,6 +8,7 @@
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
 #include "scoreboard/host_logs.h"
+#include "tests/support/board_bytes.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ void ReadBothLogs(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadBothLogs);
-
-// Keeps what it is given, for reading back.
-class StringSink final : public ByteSink {
- public:
-  std::string bytes;
-
- private:
-  int Take(const char* data, std::size_t length) override {
-    bytes.append(data, length);
-    return 0;
-  }
-};
 
 // A full history: 1,000 recorded turns of 11 races, as the CSV holds it.
 std::string FullHistoryCsv() {
