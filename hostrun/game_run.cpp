@@ -326,12 +326,11 @@ bool WantsComputerPlayer(const LineText& gameConfigLine) {
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The bytes a UTF-8 character that starts with `lead` takes; 0 for a byte
+// The bytes a UTF-8 character that starts with `c` takes; 0 for a byte
 // that starts none.
-std::size_t CharacterLength(char lead) {
-  unsigned char c = static_cast<unsigned char>(lead);
+std::size_t CharacterLength(unsigned char c) {
   if (c >= 0xC2 && c <= 0xDF) return 2;
   if (c >= 0xE0 && c <= 0xEF) return 3;
   if (c >= 0xF0 && c <= 0xF4) return 4;

@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DRANKVOLD_FUZZ=ON -DRANKVOLD_TESTS=OFF >/dev/null
-cmake --build build-fuzz >/dev/null
+# Quiet, but a failed build shows why.
+if ! cmake --build build-fuzz >build-fuzz/build.log 2>&1; then
+  cat build-fuzz/build.log >&2
+  exit 1
+fi
 pids=()
 targets=()
 for binary in build-fuzz/fuzz/fuzz_*; do
