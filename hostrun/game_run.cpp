@@ -82,8 +82,8 @@ bool StartProgram(Night& night, const GameName& game, const PathText& program, c
     LineText said(game);
     said.Append(": ").Append(BaseName(program)).Append(how).Append('.');
     platform::WriteConsoleLine(said);
+    ++night.programsFailed;
   }
-  if (failed) ++night.programsFailed;
   return !failed;
 }
 
