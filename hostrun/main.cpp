@@ -12,6 +12,7 @@
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
 #include "hostrun/work_dir.h"
+#include "platform/arguments.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/help_words.h"
@@ -123,6 +124,7 @@ void LogEnd(const Night& night, const Outcome& outcome, int exitCode) {
 
 int main(int argc, char** argv) {
   platform::SetUpConsole();
+  platform::ReadProgramArguments(argc, argv);
   switch (FindStandardOption(argc - 1, argv + 1)) {
     case StandardOption::kHelp:
       return platform::WriteOutputLines(kHelp, sizeof kHelp / sizeof kHelp[0]);

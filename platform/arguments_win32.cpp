@@ -27,8 +27,8 @@ void ReadProgramArguments(int& count, char**& arguments) {
       WideCharToMultiByte(CP_UTF8, 0, line, units, utf8Line, sizeof utf8Line, nullptr, nullptr);
   if (bytes <= 0) return;
   const int capacity = static_cast<int>(sizeof pointers / sizeof pointers[0]) - 1;
-  int taken = SplitWindowsCommandLine(utf8Line, static_cast<std::size_t>(bytes), storage, pointers,
-                                      capacity);
+  int taken =
+      SplitDosCommandLine(utf8Line, static_cast<std::size_t>(bytes), storage, pointers, capacity);
   pointers[taken] = nullptr;
   count = taken;
   arguments = pointers;

@@ -75,21 +75,18 @@ bool AppendProgramName(PathText& line, const char* path, std::size_t length) {
   return true;
 }
 
-int SplitWindowsCommandLine(const char* line, std::size_t length, char* storage, char** arguments,
-                            int capacity) {
+int SplitDosCommandLine(const char* line, std::size_t length, char* storage, char** arguments,
+                        int capacity) {
   std::size_t in = 0;
   std::size_t out = 0;
   int count = 0;
-  auto begin = [&] {
+  for (;;) {
+    while (in < length && IsBlank(line[in])) ++in;
+    if (in >= length) break;
     if (count < capacity) arguments[count] = storage + out;
     ++count;
-  };
-  auto end = [&] { storage[out++] = '\0'; };
-
-  // The program's name: up to the first blank or tab, or between quotes;
-  // backslashes are plain characters in it.
-  if (length > 0) {
-    begin();
+    // A quote opens or closes a quoted stretch and is dropped; everything
+    // else, a backslash too, is a plain character.
     bool quoted = false;
     for (; in < length; ++in) {
       char c = line[in];
@@ -100,51 +97,7 @@ int SplitWindowsCommandLine(const char* line, std::size_t length, char* storage,
       if (!quoted && IsBlank(c)) break;
       storage[out++] = c;
     }
-    end();
-  }
-
-  for (;;) {
-    while (in < length && IsBlank(line[in])) ++in;
-    if (in >= length) break;
-    begin();
-    bool quoted = false;
-    while (in < length) {
-      char c = line[in];
-      if (!quoted && IsBlank(c)) break;
-      if (c == '\\') {
-        std::size_t backslashes = 0;
-        while (in < length && line[in] == '\\') {
-          ++backslashes;
-          ++in;
-        }
-        if (in < length && line[in] == '"') {
-          // 2n backslashes and a quote: n backslashes, the quote counts;
-          // 2n + 1: n backslashes and a literal quote.
-          for (std::size_t i = 0; i < backslashes / 2; ++i) storage[out++] = '\\';
-          if (backslashes % 2 == 1) {
-            storage[out++] = '"';
-            ++in;
-          }
-        } else {
-          for (std::size_t i = 0; i < backslashes; ++i) storage[out++] = '\\';
-        }
-        continue;
-      }
-      if (c == '"') {
-        // Two quotes in a row inside quotes stand for one quote.
-        if (quoted && in + 1 < length && line[in + 1] == '"') {
-          storage[out++] = '"';
-          in += 2;
-          continue;
-        }
-        quoted = !quoted;
-        ++in;
-        continue;
-      }
-      storage[out++] = c;
-      ++in;
-    }
-    end();
+    storage[out++] = '\0';
   }
   return count < capacity ? count : capacity;
 }

@@ -1,7 +1,8 @@
 // How command lines are taken apart and put together: the DOS command tail
-// split into words for a POSIX program, and the Windows command line as the
-// Microsoft C run-time splits it into arguments. Pure text work, the same
-// on every system, so that each rule can be tested anywhere.
+// split into words for a POSIX program, a Windows command line put together
+// for the Microsoft C run-time's rule, and our own Windows command line
+// split by the DOS rule. Pure text work, the same on every system, so that
+// each rule can be tested anywhere.
 #pragma once
 
 #include <cstddef>
@@ -39,12 +40,18 @@ bool AppendQuotedArgument(PathText& line, const char* argument, std::size_t leng
 // reads without escapes: in quotes when it holds a blank or a tab.
 bool AppendProgramName(PathText& line, const char* path, std::size_t length);
 
-// Splits the Windows command line `line` into its arguments as the
-// Microsoft C run-time does, the first one by the rule for program names.
+// Splits the Windows command line `line` into arguments as a DOS program
+// would read its command tail, the program's name first by the same rule:
+// blanks and tabs separate arguments, a double quote starts or ends a
+// quoted stretch (in which blanks and tabs are plain) and is dropped, and a
+// backslash is always a plain character. So "/GDIR=C:\My Game\" and
+// /GDIR="C:\My Game\" are both the one argument /GDIR=C:\My Game\. An
+// argument is anything that starts at a character other than a blank or a
+// tab: "" alone is an empty argument. No argument can hold a double quote.
 // The arguments, each NUL-terminated, go one after the other into
 // `storage`, which must hold length + 1 bytes; `arguments` gets up to
 // `capacity` pointers into it. Returns the count of arguments taken.
-int SplitWindowsCommandLine(const char* line, std::size_t length, char* storage, char** arguments,
-                            int capacity);
+int SplitDosCommandLine(const char* line, std::size_t length, char* storage, char** arguments,
+                        int capacity);
 
 }  // namespace platform

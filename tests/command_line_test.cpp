@@ -1,6 +1,6 @@
 // The rules by which command lines are split and built: the DOS command
-// tail as POSIX arguments, and the Windows command line as the Microsoft C
-// run-time reads it.
+// tail as POSIX arguments, a Windows command line for the Microsoft C
+// run-time's rule, and our own Windows command line split by the DOS rule.
 #include "platform/command_line.h"
 
 #include <gtest/gtest.h>
@@ -42,40 +42,52 @@ TEST(CommandTail, SplitsAtBlanksTabsAndNulsOnly) {
   for (const Case& c : cases) EXPECT_EQ(SplitTail(c.tail), c.words) << c.tail;
 }
 
-Words SplitWindows(const std::string& line) {
+Words SplitDos(const std::string& line) {
   std::vector<char> storage(line.size() + 1);
   char* arguments[64];
   int count =
-      platform::SplitWindowsCommandLine(line.data(), line.size(), storage.data(), arguments, 64);
+      platform::SplitDosCommandLine(line.data(), line.size(), storage.data(), arguments, 64);
   return Words(arguments, arguments + count);
 }
 
-TEST(WindowsCommandLine, SplitsAsTheCRunTimeDoes) {
+TEST(DosCommandLine, SplitsAsASysopWritesIt) {
   struct Case {
     std::string line;
     Words arguments;
   } cases[] = {
       {"", {}},
-      {"prog", {"prog"}},
-      {"prog  a\tb ", {"prog", "a", "b"}},
-      // The program's name: quotes group, backslashes are plain.
-      {"\"C:\\Program Files\\x.exe\" a", {"C:\\Program Files\\x.exe", "a"}},
-      {"C:\\dir\\\"x y\" a", {"C:\\dir\\x y", "a"}},
-      // The run-time's own examples.
-      {"p \"abc\" d e", {"p", "abc", "d", "e"}},
-      {"p a\\\\b d\"e f\"g h", {"p", "a\\\\b", "de fg", "h"}},
-      {"p a\\\\\\\"b c d", {"p", "a\\\"b", "c", "d"}},
-      {"p a\\\\\\\\\"b c\" d e", {"p", "a\\\\b c", "d", "e"}},
-      {"p a\"b\"\" c d", {"p", "ab\" c d"}},
-      // Backslashes not before a quote stay as they are.
-      {"p C:\\VGA\\GAME1\\ /ANSI", {"p", "C:\\VGA\\GAME1\\", "/ANSI"}},
-      {"p \"\" x", {"p", "", "x"}},
-      {"p \"open to the end", {"p", "open to the end"}},
+      {" \t ", {}},
+      {"rankvold.exe", {"rankvold.exe"}},
+      {"rankvold.exe  /ANSI\t/TEXT ", {"rankvold.exe", "/ANSI", "/TEXT"}},
+      // The program's name by the same rule.
+      {"\"C:\\Program Files\\rankvold.exe\" /ANSI", {"C:\\Program Files\\rankvold.exe", "/ANSI"}},
+      // The whole argument in quotes, its value ending in a backslash, and
+      // options after it.
+      {"r \"/GDIR=C:\\My Game\\\" /GNUM=2 /NAME=C:\\B\\board.ans",
+       {"r", "/GDIR=C:\\My Game\\", "/GNUM=2", "/NAME=C:\\B\\board.ans"}},
+      // Only the value in quotes.
+      {"r /GDIR=\"C:\\My Game\\\" /GNUM=2", {"r", "/GDIR=C:\\My Game\\", "/GNUM=2"}},
+      {"r \"/GDIR=C:\\My\tGame\\\"\t/ANSI", {"r", "/GDIR=C:\\My\tGame\\", "/ANSI"}},
+      // Backslashes are plain, before a quote too.
+      {"r C:\\VGA\\GAME1\\ \\\\server\\x\\", {"r", "C:\\VGA\\GAME1\\", "\\\\server\\x\\"}},
+      {"r a\\\\\"b c\" d", {"r", "a\\\\b c", "d"}},
+      // Quoted stretches join the text around them; "" is an empty argument.
+      {"r a\"b c\"d \"\"e", {"r", "ab cd", "e"}},
+      {"r \"\" x \"\"", {"r", "", "x", ""}},
+      {"r \"\"\"\" a", {"r", "", "a"}},
+      {"r \"open to the end", {"r", "open to the end"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitWindows(c.line), c.arguments) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(SplitDos(c.line), c.arguments) << c.line;
 }
 
-TEST(WindowsCommandLine, QuotedArgumentsReadBackAsThemselves) {
+TEST(DosCommandLine, TakesNoMoreThanItsRoom) {
+  char storage[16];
+  char* arguments[2];
+  EXPECT_EQ(platform::SplitDosCommandLine("a b c", 5, storage, arguments, 2), 2);
+  EXPECT_EQ(Words(arguments, arguments + 2), (Words{"a", "b"}));
+}
+
+TEST(WindowsCommandLine, QuotedAsTheCRunTimeReadsThem) {
   struct Case {
     std::string argument;
     std::string quoted;
@@ -93,7 +105,6 @@ TEST(WindowsCommandLine, QuotedArgumentsReadBackAsThemselves) {
     PathText line("prog ");
     ASSERT_TRUE(platform::AppendQuotedArgument(line, c.argument.data(), c.argument.size()));
     EXPECT_EQ(std::string(line.CStr()), "prog " + c.quoted);
-    EXPECT_EQ(SplitWindows(line.CStr()), (Words{"prog", c.argument})) << c.quoted;
   }
 }
 
@@ -110,7 +121,8 @@ TEST(WindowsCommandLine, ProgramNameIsQuotedOnlyWithBlanks) {
     PathText line;
     ASSERT_TRUE(platform::AppendProgramName(line, c.path.data(), c.path.size()));
     EXPECT_EQ(std::string(line.CStr()), c.written);
-    EXPECT_EQ(SplitWindows(std::string(line.CStr()) + " tail"), (Words{c.path, "tail"}));
+    // A name is read by the same rule as our own arguments.
+    EXPECT_EQ(SplitDos(std::string(line.CStr()) + " tail"), (Words{c.path, "tail"}));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,25 @@ TEST(DailyHostOnWindows, CommandLinesAreThePathABlankAndTheTail) {
     EXPECT_EQ(ReadFile(door.Outside("commandlines.log")),
               quoted(door.In("CPLAYER.EXE")) + " " + c.computerPlayerTail + "\n" +
                   quoted(door.In("HOST.EXE")) + " " + quoted(door.In("GAME1")) + "\n");
+  }
+}
+
+// The launcher's own arguments are read by the DOS rule from the UTF-16
+// command line: a --log path in quotes, whole or only its value, with a
+// blank and characters no ANSI code page spells all of.
+TEST(DailyHostOnWindows, LogPathInQuotes) {
+  const std::string logDir = "Nacht Logs \xe5\xa4\x9c";
+  for (const char* form : {"--log=\"%\"", "\"--log=%\""}) {
+    SCOPED_TRACE(form);
+    Door door;
+    door.FakePrograms();
+    door.Games(1, {"A"}, {"1111111"});
+    ASSERT_TRUE(std::filesystem::create_directory(PathOf(door.Outside(logDir))));
+    std::string argument = form;
+    argument.replace(argument.find('%'), 1, door.Outside(logDir) + "\\night.log");
+    ExpectSame(door.Run({.arguments = {argument}}),
+               {0, "", "", door.ComputerPlayerStart({"A"}) + door.HostStart(1), false});
+    EXPECT_NE(ReadFileIfAny(door.Outside(logDir) + "\\night.log"), "");
   }
 }
 

@@ -23,7 +23,7 @@ void ExpectSame(const Observed& got, const Observed& want);
 
 // How the launcher is started: what it inherits from its caller.
 struct LaunchOptions {
-  std::vector<std::string> arguments;  // the launcher's (no blank or quote in them on Windows)
+  std::vector<std::string> arguments;  // the launcher's; on Windows as they stand on its line
   std::string directory;               // another name of the door directory; empty: Dir()
   std::vector<int> ignoredSignals;     // POSIX
   std::vector<int> blockedSignals;     // POSIX

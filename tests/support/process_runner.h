@@ -40,8 +40,9 @@ struct RunOptions {
 // Starts `program` with `arguments` (program name excluded), standard input
 // from the null device, and waits for it at most the time limit; a child
 // still running then is killed and the run reports timedOut. On Windows
-// each argument reaches the program as one, quoted as the C run-time reads
-// it.
+// each argument reaches our programs as one, quoted by the DOS rule that
+// they read (in plain quotes when it holds a blank or a tab); an argument
+// holding a double quote cannot be passed so and fails the run.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 

@@ -21,22 +21,19 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-// Every argument in quotes, backslashes doubled before a quote: the C
-// run-time reads it back as that one argument.
+// An argument as our programs read it, by the DOS rule: in plain quotes
+// when it is empty or holds a blank or a tab, otherwise as it is. The
+// other programs started here (cmd.exe) read the C run-time's rule, which
+// reads the same for an argument without quotes that does not end in a
+// backslash. No argument can hold a quote under the DOS rule.
 void AppendQuoted(std::wstring& line, const std::wstring& argument) {
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
+  if (argument.find(L'"') != std::wstring::npos) {
+    throw std::logic_error("an argument with a double quote cannot be passed on Windows");
   }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
+  bool quotes = argument.empty() || argument.find_first_of(L" \t") != std::wstring::npos;
+  if (quotes) line += L'"';
+  line += argument;
+  if (quotes) line += L'"';
 }
 
 class Handle {
