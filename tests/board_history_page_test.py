@@ -12,15 +12,14 @@ chart's polylines (names and points) and legend. Takes a screenshot.
 Exit code 77 (skipped) when Chromium is not installed.
 """
 
-import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_page_test import SKIP, VGA, browse, chromium, png_pixels, rows_of_synchronet_board  # noqa: E402
+from board_page_test import (SKIP, VGA, browse, chromium, harness_result,  # noqa: E402
+                             png_pixels, rows_of_synchronet_board)
 
 HARNESS = """<!DOCTYPE html>
 <html><body><iframe id="board" src="board.html" width="900" height="1200"></iframe>
@@ -125,14 +124,7 @@ def main():
         os.rename(os.path.join(scratch, "Rankvold.html"), os.path.join(scratch, "board.html"))
         with open(os.path.join(scratch, "Rankvold.msg"), "rb") as board:
             rows = rows_of_synchronet_board(board.read())
-        with open(os.path.join(scratch, "harness.html"), "w") as harness:
-            harness.write(HARNESS)
-        dom = browse(browser, "--allow-file-access-from-files", "--virtual-time-budget=10000",
-                     "--dump-dom", "file://" + os.path.join(scratch, "harness.html"))
-        match = re.search(r'<pre id="result">(.*?)</pre>', dom, re.DOTALL)
-        assert match, "the harness found no page:\n" + dom[-2000:]
-        result = json.loads(match.group(1).replace("&lt;", "<").replace("&gt;", ">")
-                            .replace("&quot;", '"').replace("&amp;", "&"))
+        result = harness_result(browser, scratch, HARNESS)
         checks = 0
         # The board stays the board: its 21 rows as the browser reads them.
         assert result["board"].split("\n") == rows + [""], result["board"]

@@ -118,6 +118,19 @@ def rows_of_synchronet_board(data):
     return text.split("\r\n")[:21]
 
 
+def harness_result(browser, scratch, harness):
+    """What the page `harness` (in `scratch`, beside board.html) found, as
+    the JSON it writes into its <pre id="result">."""
+    with open(os.path.join(scratch, "harness.html"), "w") as page:
+        page.write(harness)
+    dom = browse(browser, "--allow-file-access-from-files", "--virtual-time-budget=10000",
+                 "--dump-dom", "file://" + os.path.join(scratch, "harness.html"))
+    match = re.search(r'<pre id="result">(.*?)</pre>', dom, re.DOTALL)
+    assert match, "the harness found no page:\n" + dom[-2000:]
+    return json.loads(match.group(1).replace("&lt;", "<").replace("&gt;", ">")
+                      .replace("&quot;", '"').replace("&amp;", "&"))
+
+
 def rgb(css):
     match = re.fullmatch(r"rgba?\((\d+), (\d+), (\d+)(, [\d.]+)?\)", css)
     assert match, css
@@ -139,15 +152,7 @@ def main():
             assert run.returncode == 0, run.stderr
         with open(os.path.join(scratch, "board.msg"), "rb") as board:
             rows = rows_of_synchronet_board(board.read())
-        with open(os.path.join(scratch, "harness.html"), "w") as harness:
-            harness.write(HARNESS)
-
-        dom = browse(browser, "--allow-file-access-from-files", "--virtual-time-budget=10000",
-                     "--dump-dom", "file://" + os.path.join(scratch, "harness.html"))
-        match = re.search(r'<pre id="result">(.*?)</pre>', dom, re.DOTALL)
-        assert match, "the harness found no board:\n" + dom[-2000:]
-        result = json.loads(match.group(1).replace("&lt;", "<").replace("&gt;", ">")
-                            .replace("&quot;", '"').replace("&amp;", "&"))
+        result = harness_result(browser, scratch, HARNESS)
         checks = 0
         assert result["title"] == "VGA Planets Game 1 Turn 42", result["title"]
         assert result["boards"] == 1
