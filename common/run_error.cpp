@@ -14,8 +14,10 @@ Outcome Outcome::Message(int exitCode, const char* line1, const char* line2) {
 Outcome Outcome::RuntimeError(int number, const PathText& where) {
   Outcome outcome;
   outcome.kind_ = Kind::kRuntimeError;
-  outcome.exitCode_ = number;
+  outcome.exitCode_ = DosNumberOf(number);
   outcome.where_ = where;
+  // No DOS number says why: the sysop needs the reason.
+  if (number > cause::kFirst) return outcome.WithDetail(where, ReasonOf(number));
   return outcome;
 }
 
@@ -39,7 +41,10 @@ Outcome::DetailText Outcome::MakeDetailLine(const PathText& path, const ReasonTe
   return line;
 }
 
-int DosNumberOf(int error) { return error > cause::kFirst ? dos::kAccessDenied : error; }
+int DosNumberOf(int error) {
+  if (error == cause::kNoProgress) return dos::kDiskWriteError;
+  return error > cause::kFirst ? dos::kAccessDenied : error;
+}
 
 ReasonText ReasonOf(int error) {
   switch (error) {
@@ -63,6 +68,8 @@ ReasonText ReasonOf(int error) {
       return "Writable by another user";
     case cause::kReservedDeviceName:
       return "Reserved device name";
+    case cause::kNoProgress:
+      return "No progress for 30 seconds";
     default: {
       ReasonText reason("System error ");
       return reason.Append(NumberText(error));

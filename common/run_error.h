@@ -32,10 +32,12 @@ constexpr int kLineTooLong = kFirst + 2;
 constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
 constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
+constexpr int kNoProgress = kFirst + 6;          // a pipe or device took nothing for a while
 }  // namespace cause
 
-// The DOS number of an error number or a cause: a cause counts as 5, the
-// file may not be used.
+// The DOS number of an error number or a cause: a write that made no
+// progress counts as 101, a failed write; any other cause as 5, the file
+// may not be used.
 int DosNumberOf(int error);
 
 // The reason a detail line gives for an error number or a cause, the same
@@ -51,7 +53,8 @@ class Outcome {
   // Ends the run with up to two fixed console lines: literals, which the
   // outcome refers to rather than copies.
   static Outcome Message(int exitCode, const char* line1, const char* line2 = nullptr);
-  // Ends the run with "Runtime error NNN at WHERE." on standard output.
+  // Ends the run with "Runtime error NNN at WHERE." on standard output; a
+  // cause is reported as its DOS number, with its detail line.
   static Outcome RuntimeError(int number, const PathText& where);
   // A message with its detail line: two blanks, the path that was tried,
   // ": " and the reason.

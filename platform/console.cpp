@@ -26,6 +26,7 @@ int EndRun(const Outcome& outcome) {
     Text<ReportText::kCapacity + 2> report(RuntimeErrorReport(outcome));
     report.Append(kConsoleLineEnd);
     WriteStandardOutput(report.Data(), report.Length());
+    if (outcome.HasDetail()) WriteConsoleLine(outcome.DetailLine());
   }
   return outcome.ExitCode();
 }

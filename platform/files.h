@@ -72,6 +72,10 @@ class AppendFile {
   std::intptr_t handle_ = -1;  // a descriptor or a HANDLE; -1 when none
 };
 
+// How long a write to a pipe or a device may take nothing before it fails:
+// a reader that never reads must not hold up the night.
+constexpr int kNoProgressSeconds = 30;
+
 // Writes a file that replaces `path` only when complete: bytes go to a new
 // file `.rankvold-PID-N` in the same directory, which Commit renames over
 // the old one. A reader sees the old content or the new, never a part.
@@ -86,11 +90,12 @@ class AppendFile {
 // A name that is not a regular file (a device, a FIFO) is written directly,
 // and so is a name of a standard stream or of an open descriptor
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N): written to that descriptor at
-// its offset, never replacing what it is connected to. An old file that
-// may be written in a directory that may not is written over in place
-// (InPlace). A temporary file is removed when SIGTERM, SIGINT or SIGHUP
-// (on Windows a console control event) ends the run, and those that ended
-// runs left in the directory are removed by the next Create there.
+// its offset, never replacing what it is connected to; a write there that
+// takes nothing for kNoProgressSeconds (a pipe nobody reads) fails with
+// cause::kNoProgress. An old file that may be written in a directory that
+// may not is written over in place (InPlace). A temporary file is removed when SIGTERM, SIGINT or
+// SIGHUP (on Windows a console control event) ends the run, and those that ended runs left in the
+// directory are removed by the next Create there.
 class ReplacementFile {
  public:
   ReplacementFile() = default;

@@ -1,5 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -548,7 +550,8 @@ int ReplacementFile::Create(const char* path) {
       return dos::kAccessDenied;
     }
     if (!S_ISREG(found.info.st_mode)) {
-      fcntl(old, F_SETFL, fcntl(old, F_GETFL) & ~O_NONBLOCK);
+      // Left non-blocking: a reader that stops reading must not hold the
+      // write for ever (WriteMakingProgress).
       handle_ = old;
       kind_ = Kind::kDirect;
       return 0;
@@ -656,8 +659,34 @@ int AppendFile::Close() {
   return fd < 0 ? 0 : CloseChecked(fd, dos::kDiskWriteError);
 }
 
+namespace {
+
+// Writes all bytes to a pipe, a device or a descriptor of the process's own
+// streams, failing when one takes nothing for kNoProgressSeconds. A
+// descriptor of those streams stays blocking, as it is shared with other
+// processes: it is given no more than a pipe takes at once when ready.
+int WriteMakingProgress(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    pollfd ready = {fd, POLLOUT, 0};
+    int count = poll(&ready, 1, kNoProgressSeconds * 1000);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return DosError(errno, dos::kDiskWriteError);
+    if (count == 0) return cause::kNoProgress;
+    ssize_t written = write(fd, data, length > PIPE_BUF ? PIPE_BUF : length);
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (written < 0) return DosError(errno, dos::kDiskWriteError);
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int ReplacementFile::Write(const char* data, std::size_t length) {
-  int error = WriteAll(static_cast<int>(handle_), data, length);
+  int fd = static_cast<int>(handle_);
+  int error =
+      kind_ == Kind::kDirect ? WriteMakingProgress(fd, data, length) : WriteAll(fd, data, length);
   if (error == 0) written_ += length;
   return error;
 }

@@ -247,6 +247,63 @@ class PendingLocked {
   PendingLocked& operator=(const PendingLocked&) = delete;
 };
 
+// Writes all bytes through an overlapped handle, at `offset` for a file on
+// a disk, failing when a piece takes longer than kNoProgressSeconds: a pipe
+// whose reader never reads, a device that takes nothing. Pieces are small
+// so that a slow reader that still reads is not taken for one that stopped.
+int WriteMakingProgress(HANDLE file, const char* data, std::size_t length,
+                        unsigned long long offset) {
+  constexpr std::size_t kPiece = 4096;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (done == nullptr) return LastError(dos::kDiskWriteError);
+  int error = 0;
+  while (error == 0 && length > 0) {
+    OVERLAPPED write = {};
+    write.Offset = static_cast<DWORD>(offset);
+    write.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    write.hEvent = done;
+    ResetEvent(done);
+    DWORD piece = static_cast<DWORD>(length > kPiece ? kPiece : length);
+    DWORD written = 0;
+    if (!WriteFile(file, data, piece, nullptr, &write) && GetLastError() != ERROR_IO_PENDING) {
+      error = LastError(dos::kDiskWriteError);
+      break;
+    }
+    bool timedOut = WaitForSingleObject(done, kNoProgressSeconds * 1000) == WAIT_TIMEOUT;
+    if (timedOut) CancelIoEx(file, &write);
+    // Waited for even when cancelled: the system may still use `write`.
+    if (!GetOverlappedResult(file, &write, &written, TRUE)) {
+      error = timedOut ? cause::kNoProgress : LastError(dos::kDiskWriteError);
+    } else if (written == 0) {
+      error = timedOut ? cause::kNoProgress : dos::kDiskWriteError;
+    }
+    data += written;
+    length -= written;
+    offset += written;
+  }
+  CloseHandle(done);
+  return error;
+}
+
+// The folder that holds a file, `directory` being its path's part up to
+// the name: absolute when it can be told, without a last backslash but in
+// the root of a drive.
+PathText FullDirectoryName(const PathText& directory) {
+  WidePath wide;
+  if (!ToWide(directory.Empty() ? "." : directory.CStr(), wide)) return directory;
+  wchar_t full[PathText::kCapacity + 1];
+  DWORD units = GetFullPathNameW(wide.data, PathText::kCapacity + 1, full, nullptr);
+  PathText name;
+  if (units == 0 || units > PathText::kCapacity || !ToUtf8(full, static_cast<int>(units), name)) {
+    return directory.Empty() ? PathText(".") : directory;
+  }
+  std::size_t length = name.Length();
+  if (length > 1 && name[length - 1] == '\\' && name[length - 2] != ':') {
+    return PathText(name.Data(), length - 1);
+  }
+  return name;
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
@@ -260,6 +317,7 @@ void ReplacementFile::Abandon() {
   if (pending_ >= 0) pending[pending_].armed = false;
   pending_ = -1;
   kind_ = Kind::kNone;
+  written_ = 0;
   temporary_.Clear();
 }
 
@@ -273,10 +331,13 @@ int ReplacementFile::Create(const char* path) {
   // yet. A read-only file or a directory refuses the open with 5, a
   // directory in the path that does not exist with 3. A link or another
   // reparse point in the file's place is opened itself, not followed: it
-  // is what gets replaced.
+  // is what gets replaced. Overlapped, so that a write to a pipe or device
+  // can be given up (WriteMakingProgress); kept open until the temporary
+  // file is made, as it is the way to write in place.
   DWORD attributes = 0;
-  HANDLE probe = CreateFileW(wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE probe = CreateFileW(
+      wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_OVERLAPPED, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
     if (GetFileType(probe) != FILE_TYPE_DISK) {
       handle_ = FromHandle(probe);
@@ -285,7 +346,6 @@ int ReplacementFile::Create(const char* path) {
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(probe, &info)) attributes = info.dwFileAttributes;
-    CloseHandle(probe);
   } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
     // Open elsewhere without sharing writes: it may still be replaced.
     attributes = GetFileAttributesW(wide.data);
@@ -293,13 +353,20 @@ int ReplacementFile::Create(const char* path) {
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return LastError(dos::kPathNotFound);
   }
+  // Closed on every way out but writing in place.
+  struct Probe {
+    HANDLE handle;
+    ~Probe() {
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+  } old = {probe};
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
     return dos::kAccessDenied;
 
   target_ = path;
   std::size_t nameStart = LastComponent(target_);
   PathText directory(target_.Data(), nameStart);
-  directory_ = nameStart == 0 ? PathText(".") : directory;
+  directory_ = FullDirectoryName(directory);
   // Room for the temporary file's name, which must not be cut.
   if (directory.Length() > PathText::kCapacity - 32) return dos::kPathNotFound;
   // The old file's attributes go to the new one; a new file gets the
@@ -337,7 +404,17 @@ int ReplacementFile::Create(const char* path) {
   }
   if (file == INVALID_HANDLE_VALUE) {
     temporary_.Clear();
-    return DosError(static_cast<int>(error), dos::kPathNotFound);
+    bool inPlace = error == ERROR_ACCESS_DENIED && old.handle != INVALID_HANDLE_VALUE &&
+                   (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    if (!inPlace) return DosError(static_cast<int>(error), dos::kPathNotFound);
+    // A file that may be written in a directory that may not: written over
+    // in place, as there is no other way to replace it, and not emptied
+    // first, so that readers keep seeing the old bytes until the new ones
+    // are there.
+    handle_ = FromHandle(old.handle);
+    old.handle = INVALID_HANDLE_VALUE;
+    kind_ = Kind::kInPlace;
+    return 0;
   }
   handle_ = FromHandle(file);
   kind_ = Kind::kTemporary;
@@ -345,7 +422,9 @@ int ReplacementFile::Create(const char* path) {
 }
 
 int ReplacementFile::Write(const char* data, std::size_t length) {
-  int error = WriteAll(AsHandle(handle_), data, length);
+  HANDLE file = AsHandle(handle_);
+  int error = kind_ == Kind::kTemporary ? WriteAll(file, data, length)
+                                        : WriteMakingProgress(file, data, length, written_);
   if (error == 0) written_ += length;
   return error;
 }
@@ -356,7 +435,18 @@ int ReplacementFile::Commit() {
   // board under the board's name. A device or pipe is not flushed, which
   // would wait for its reader.
   int error = 0;
-  if (kind_ != Kind::kDirect && !FlushFileBuffers(file)) error = LastError(dos::kDiskWriteError);
+  if (kind_ == Kind::kInPlace) {
+    // The old board's end, when it was longer. The overlapped writes leave
+    // the file pointer where it was.
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(written_);
+    if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+      error = LastError(dos::kDiskWriteError);
+    }
+  }
+  if (error == 0 && kind_ != Kind::kDirect && !FlushFileBuffers(file)) {
+    error = LastError(dos::kDiskWriteError);
+  }
   {
     PendingLocked locked;
     handle_ = -1;

@@ -30,6 +30,7 @@ scratch=$(mktemp -d)
 export WINEPREFIX="$scratch/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 finish() {
   wineserver -k 2>/dev/null || true
+  chattr -i "$scratch/closed" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap finish EXIT
@@ -40,6 +41,17 @@ timeout 300 wineboot -i >/dev/null 2>&1
 # A drive whose root the launcher's tests may fill: R: is an empty directory.
 mkdir "$scratch/drive"
 ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/r:"
+
+# A folder where no file may be made but its board may be written, for the
+# board written in place. Wine runs as root here, whom no permission bit
+# stops: the folder is made immutable instead (where the file system and
+# the machine allow it; otherwise that test is skipped).
+mkdir "$scratch/closed"
+: >"$scratch/closed/Rankvold.TXT"
+if chattr +i "$scratch/closed" 2>/dev/null; then
+  RANKVOLD_TEST_CLOSED_DIR=$(winepath -w "$scratch/closed")
+  export RANKVOLD_TEST_CLOSED_DIR
+fi
 
 # Every test has its own time limit; --timeout bounds those that set none.
 DAILYHOST_TEST_DRIVE=R: ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300

@@ -140,6 +140,32 @@ TEST(BoardReplacement, FifoWithoutReaderGivesPathMessageInsteadOfHanging) {
   EXPECT_TRUE(fs::is_fifo(game / "board.fifo"));
 }
 
+// A reader that holds the FIFO open and stops reading: what fits in the
+// pipe gets there, and after 30 seconds without progress the run ends.
+TEST(BoardFailure, FifoWhoseReaderStopsReadingEndsWithRuntimeError101) {
+  Game game("four");
+  ASSERT_EQ(mkfifo((game / "board.fifo").c_str(), 0644), 0);
+  int reader = open((game / "board.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // One page: less than the page board.
+  ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  RunOptions options;
+  options.timeoutSeconds = 60;
+  ProgramRun run = game.Run({"/HTML", "/GDIR=game1/", "/NAME=board.fifo"}, options);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at board.fifo.\n");
+  EXPECT_EQ(run.standardError,
+            "\nProcessing.. Please wait..\n  board.fifo: No progress for 30 seconds\n");
+  std::string received;
+  char buffer[4096];
+  for (ssize_t count; (count = read(reader, buffer, sizeof buffer)) > 0;) {
+    received.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(reader);
+  EXPECT_EQ(received, Expected("four.html").substr(0, 4096));
+}
+
 TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
   Game game("four");
   ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=/dev/full"});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -72,6 +73,53 @@ TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
   EXPECT_EQ(run.standardOutput, "Runtime error 101 at " + full + ".\r\n");
 }
 
+// A pipe whose server never reads: after 30 seconds without progress the
+// run ends, where it would wait as long as the server lives.
+TEST(BoardFailure, APipeWhoseServerNeverReadsEndsWithRuntimeError101) {
+  const std::string pipe = "\\\\.\\pipe\\rankvold-test-" + std::to_string(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeW(PathOf(pipe).c_str(), PIPE_ACCESS_INBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1, 1, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  Game game("four");
+  RunOptions options;
+  options.timeoutSeconds = 60;
+  ProgramRun run = game.Run({"/HTML", "/GDIR=game1/", "/NAME=" + pipe}, options);
+  CloseHandle(server);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at " + pipe + ".\r\n");
+  EXPECT_EQ(run.standardError,
+            "\r\nProcessing.. Please wait..\r\n  " + pipe + ": No progress for 30 seconds\r\n");
+}
+
+// A board that may be written in a folder where no file may be made:
+// written over in place, as on Linux. The suite's script makes such a
+// folder (immutable to Wine, which runs as root) and names it in
+// RANKVOLD_TEST_CLOSED_DIR, with an empty Rankvold.TXT in it.
+TEST(BoardReplacement, AWritableBoardInAFolderThatIsNotIsWrittenInPlace) {
+  const char* closed = std::getenv("RANKVOLD_TEST_CLOSED_DIR");
+  if (closed == nullptr) GTEST_SKIP() << "RANKVOLD_TEST_CLOSED_DIR names no closed folder";
+  const std::string folder = closed;
+  const std::string board = folder + "\\Rankvold.TXT";
+  HANDLE made = CreateFileW(PathOf(folder + "\\new.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_EQ(made, INVALID_HANDLE_VALUE) << "files can be made in " << folder;
+  ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  const std::string expected = Expected("four.txt");
+  for (std::size_t oldSize : {expected.size(), std::size_t{20000}}) {
+    SCOPED_TRACE(oldSize);
+    WriteFile(board, std::string(oldSize, 'o'));
+    Game game("four");
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=" + board});
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput;
+    EXPECT_EQ(run.standardError, "\r\nProcessing.. Please wait..\r\nCould not write in " + folder +
+                                     ": the board is written in place.\r\n");
+    EXPECT_EQ(ReadFile(board), expected);
+    EXPECT_EQ(ListTree(folder), std::vector<std::string>{"Rankvold.TXT"});
+  }
+}
+
 TEST(BoardReplacement, KeepsTheOldAttributes) {
   Game game("four");
   const std::string board = game / "game1/Rankvold.TXT";
@@ -98,7 +146,8 @@ TEST(BoardReplacement, WaitsForAReaderThatHoldsTheOldBoardOpen) {
   WriteFile(board, "old board");
   HANDLE reader = OpenAsAReader(board);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  std::thread closer([reader] {
+  // Joined however the run ends: a failed start must fail the test, not end it.
+  std::jthread closer([reader] {
     Sleep(1000);
     CloseHandle(reader);
   });
