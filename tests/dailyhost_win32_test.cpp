@@ -1,14 +1,16 @@
 // dailyhost on Windows: the command lines the programs get, paths in any
 // characters, the root of a drive, the lock under another spelling of the
-// directory, and the error mode and standard handles of the started
-// programs.
+// directory, the error mode and standard handles of the started
+// programs, and the examples' batch file run by cmd.exe.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/launcher_fixture.h"
@@ -164,6 +166,82 @@ TEST(DailyHostOnWindows, AListHeldByAnotherProgramEndsWithRuntimeError32) {
   CloseHandle(holder);
   ExpectSame(ended, {32, "", "Runtime error 032 at KTDPGFS.DAT.\n",
                      door.ComputerPlayerStart({"A"}) + door.HostStart(1), false});
+}
+
+// The examples' NIGHTLY.BAT, run by cmd.exe with its three folders made
+// this test's, logs what both programs write on standard output and on
+// standard error, in order. The door's host advances no turn, which
+// dailyhost says on standard error; its list is read-only, so that its
+// last step fails with a run-time error on standard output; rankvold's
+// progress lines are on standard error. Every game is due every day.
+TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileLogsBothStreams) {
+  Door door("HKTD");
+  door.FakePrograms();
+  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+  door.Write("KTDPGFS.DAT", Lines({"/", "/"}), 0444);
+  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+  const std::string data = BOARD_DATA_DIR;
+  // Each game's log set, and the title its expected board has.
+  const struct {
+    std::string dir, set, title;
+  } games[] = {{"GAME1", "four", "VGA Planets Game 1 "}, {"GAME2", "names", "VGA Planets Game 3 "}};
+  for (const auto& game : games) {
+    door.MakeDir(game.dir);
+    for (const char* log : {"Error.Log", "Score.Log"})
+      door.Install(game.dir + "\\" + log, data + "/logs/" + game.set + "/" + log);
+  }
+  const std::string bin = door.Outside("BIN"), logs = door.Outside("LOGS");
+  std::filesystem::create_directory(PathOf(bin));
+  std::filesystem::create_directory(PathOf(logs));
+  std::filesystem::copy_file(PathOf(DAILYHOST_PATH), PathOf(bin + "\\dailyhost.exe"));
+  std::filesystem::copy_file(PathOf(RANKVOLD_PATH), PathOf(bin + "\\rankvold.exe"));
+
+  std::string batch = ReadFile(EXAMPLES_DIR "/windows/NIGHTLY.BAT");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"C:\\BBS\\DOORS\\HKTD", door.Dir()},
+        {"C:\\BBS\\BIN", bin},
+        {"C:\\BBS\\LOGS", logs}}) {
+    ASSERT_NE(batch.find(from), std::string::npos) << from;
+    for (std::size_t at = batch.find(from); at != std::string::npos;
+         at = batch.find(from, at + to.size()))
+      batch.replace(at, from.size(), to);
+  }
+  ASSERT_EQ(batch.find("C:\\BBS"), std::string::npos) << batch;
+  // The batch file's paths are not in quotes: a blank would split them.
+  ASSERT_EQ(door.Root().find(' '), std::string::npos) << door.Root();
+  WriteFile(door.Outside("NIGHTLY.BAT"), batch);
+
+  // Started outside the door; the fake programs' notes go next to it.
+  SetEnvironmentVariableW(L"DOOR_NOTES", PathOf(door.Root()).c_str());
+  const char* shell = std::getenv("ComSpec");
+  ProgramRun run =
+      RunProgram(shell != nullptr ? shell : "C:\\windows\\system32\\cmd.exe", {"/c", "NIGHTLY.BAT"},
+                 {.workingDirectory = door.Root(), .timeoutSeconds = 60});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardOutput + run.standardError, "");
+  EXPECT_EQ(ReadFileIfAny(logs + "\\DAILYHOST.LOG"),
+            // dailyhost: standard error, then standard output
+            "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
+            "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
+            "Runtime error 005 at KTDPGFS.DAT.\r\n"
+            // the batch file
+            "dailyhost ended with exit code 5.\r\n"
+            // rankvold, twice: standard error
+            "\r\nProcessing.. Please wait..\r\n"
+            "\r\nProcessing.. Please wait..\r\n");
+  // The hosts ran in the door: cd /d made it the current directory.
+  EXPECT_EQ(ReadFileIfAny(door.Outside("starts.log")), door.HostStart(1) + door.HostStart(2));
+  EXPECT_TRUE(door.Exists("KTDPGFS.DAT"));
+  // Each board is its set's, with the game's own number in the title.
+  for (std::size_t i = 0; i < std::size(games); ++i) {
+    SCOPED_TRACE(games[i].dir);
+    std::string expected = ReadFile(data + "/expected/" + games[i].set + ".ans");
+    ASSERT_NE(expected.find(games[i].title), std::string::npos);
+    ASSERT_EQ(expected.find(games[i].title), expected.rfind(games[i].title));
+    expected.replace(expected.find(games[i].title), games[i].title.size(),
+                     "VGA Planets Game " + std::to_string(i + 1) + " ");
+    EXPECT_EQ(ReadFileIfAny(door.In(games[i].dir + "\\Rankvold.ANS")), expected);
+  }
 }
 
 }  // namespace

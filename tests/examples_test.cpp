@@ -1,6 +1,7 @@
 // The examples as a sysop uses them: the sample boards are what rankvold
-// makes of the sample game today, and the crontab line and the systemd
-// service run a whole night on a copy of the sample door.
+// makes of the sample game today, the crontab line and the systemd
+// service run a whole night on a copy of the sample door, and the Windows
+// batch file is the one docs/windows.md shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,3 +270,26 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
 }
 
 }  // namespace
+
+// docs/windows.md shows the examples' batch file as it is, line for line;
+// the Windows suite runs the file itself.
+TEST(WindowsBatchFile, IsTheOneTheDocumentShows) {
+  std::istringstream document(ReadFile(kExamples + "/../docs/windows.md"));
+  std::string shown;
+  int blocks = 0;
+  bool inSection = false, inBlock = false;
+  for (std::string line; std::getline(document, line);) {
+    if (inBlock) {
+      inBlock = line != "```";
+      // A batch file's lines end in CR LF.
+      if (inBlock) shown += line + "\r\n";
+    } else if (line.rfind("## ", 0) == 0) {
+      inSection = line == "## The nightly batch file";
+    } else if (inSection && line == "```bat") {
+      inBlock = true;
+      ++blocks;
+    }
+  }
+  ASSERT_EQ(blocks, 1) << "the batch file's section of docs/windows.md";
+  EXPECT_EQ(ReadFile(kExamples + "/windows/NIGHTLY.BAT"), shown);
+}

@@ -91,6 +91,8 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "755 opt/vga/share/doc/rankvold/examples/systemd",
       "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.service",
       "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.timer",
+      "755 opt/vga/share/doc/rankvold/examples/windows",
+      "644 opt/vga/share/doc/rankvold/examples/windows/NIGHTLY.BAT",
       "755 opt/vga/share/man",
       "755 opt/vga/share/man/man1",
       "644 opt/vga/share/man/man1/dailyhost.1",

@@ -63,6 +63,8 @@ class Door {
   std::string In(const std::string& name) const { return dir_ + kSeparator + name; }
   // A file next to the door directory, where the fake programs leave notes.
   std::string Outside(const std::string& name) const { return root_ + kSeparator + name; }
+  // The directory that holds the door directory and those notes.
+  const std::string& Root() const { return root_; }
 
   // A `mode` without any write bit makes the file read-only.
   void Write(const std::string& name, const std::string& bytes, unsigned mode = 0644) const;
