@@ -285,6 +285,18 @@ int WriteMakingProgress(HANDLE file, const char* data, std::size_t length,
   return error;
 }
 
+// Whether another program has the file open without letting it be
+// deleted, which is what keeps it from being replaced.
+bool HeldByAnotherProgram(const WidePath& path) {
+  HANDLE file = CreateFileW(path.data, DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // The folder that holds a file, `directory` being its path's part up to
 // the name: absolute when it can be told, without a last backslash but in
 // the root of a drive.
@@ -471,6 +483,12 @@ int ReplacementFile::Commit() {
       }
       bool heldOpen = failure == ERROR_ACCESS_DENIED || failure == ERROR_SHARING_VIOLATION;
       if (!heldOpen || attempt == kReplaceAttempts) {
+        // Windows refuses the replacement of a file held open with access
+        // denied, which would send the sysop looking for a read-only
+        // board: asked for the file itself, it tells the two apart.
+        if (failure == ERROR_ACCESS_DENIED && HeldByAnotherProgram(to)) {
+          failure = ERROR_SHARING_VIOLATION;
+        }
         error = DosError(static_cast<int>(failure), dos::kDiskWriteError);
       } else {
         Sleep(kReplaceWaitMilliseconds);

@@ -167,8 +167,8 @@ TEST(BoardFailure, AReaderThatDoesNotLetGoKeepsTheOldBoardAndNoTemporary) {
   ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
   CloseHandle(reader);
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 5);
-  EXPECT_EQ(run.standardOutput, "Runtime error 005 at game1/Rankvold.TXT.\r\n");
+  EXPECT_EQ(run.exitCode, 32);
+  EXPECT_EQ(run.standardOutput, "Runtime error 032 at game1/Rankvold.TXT.\r\n");
   EXPECT_EQ(ReadFile(board), "old board");
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
 }
