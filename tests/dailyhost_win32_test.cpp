@@ -244,4 +244,45 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileLogsBothStreams) {
   }
 }
 
+// The backup on Windows: the game's files, not its folders, copied with
+// their attributes and times before the host starts, named by the turn; the
+// next night's copy of that name replaces it.
+TEST(DailyHostOnWindows, BackupKeepsTheFilesAttributesAndTimes) {
+  Door door;
+  door.FakePrograms();
+  door.MakeDir("GAME1");
+  door.MakeDir("GAME1\\old");
+  door.Write("GAME1\\Error.Log",
+             Lines({"Host run started", "Checking player files", "All turn files received",
+                    "Processing turn: 41", "Host run complete"}));
+  door.Write("GAME1\\PLAYER1.TRN", "turn file", 0444);
+  const std::wstring turnFile = PathOf(door.In("GAME1\\PLAYER1.TRN")).wstring();
+  ASSERT_TRUE(
+      SetFileAttributesW(turnFile.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  WIN32_FILE_ATTRIBUTE_DATA original;
+  ASSERT_TRUE(GetFileAttributesExW(turnFile.c_str(), GetFileExInfoStandard, &original));
+  for (const char* scores : {"first\r\n", "second\r\n"}) {
+    SCOPED_TRACE(scores);
+    door.Write("GAME1\\Score.Log", scores);
+    std::filesystem::remove(PathOf(door.In(".dailyhost-journal")));
+    door.Games(1, {"/"}, {"1111111"});
+    Observed run = door.Run({.arguments = {"--backup=2"}});
+    // The stand-in host leaves the turn as it was.
+    EXPECT_EQ(run.exitCode, 75);
+    EXPECT_EQ(run.console, "GAME1: HOST.EXE did not advance the turn from 41.\r\n");
+  }
+  const std::string copy = door.In("BACKUP\\GAME1\\turn-0041");
+  EXPECT_EQ(ListTree(door.In("BACKUP")),
+            (std::vector<std::string>{"GAME1", "GAME1/turn-0041", "GAME1/turn-0041/Error.Log",
+                                      "GAME1/turn-0041/PLAYER1.TRN", "GAME1/turn-0041/Score.Log"}));
+  EXPECT_EQ(ReadFile(copy + "\\Score.Log"), "second\r\n");
+  EXPECT_EQ(ReadFile(copy + "\\PLAYER1.TRN"), "turn file");
+  WIN32_FILE_ATTRIBUTE_DATA copied;
+  ASSERT_TRUE(GetFileAttributesExW(PathOf(copy + "\\PLAYER1.TRN").wstring().c_str(),
+                                   GetFileExInfoStandard, &copied));
+  EXPECT_EQ(copied.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+            static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &original.ftLastWriteTime), 0);
+}
+
 }  // namespace
