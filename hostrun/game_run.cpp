@@ -376,8 +376,8 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
   if (platform::StopRequested() != 0) {
     night.stopped = true;
     platform::WriteConsoleLine(kRunStopped);
-    LogText line("stopped by signal ");
-    night.log->Write(line.Append(NumberText(platform::StopRequested()))
+    LogText line("stopped by ");
+    night.log->Write(line.Append(platform::DescribeStopRequest(platform::StopRequested()))
                          .Append(": no further program was started; the list stays"));
     return Outcome::Ok();
   }

@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
   outcome = RunLauncher(night, journal, lock);
   int exitCode = platform::EndRun(outcome);
   if (exitCode == 0 && night.programsFailed > 0) exitCode = kSomeProgramFailed;
+  // The log says how the run really ends.
+  if (night.stopped) exitCode = platform::ExitCodeOfStop(platform::StopRequested());
   LogEnd(night, outcome, exitCode);
   if (night.stopped) platform::EndAsRequested(platform::StopRequested());
   return exitCode;

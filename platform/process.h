@@ -74,6 +74,14 @@ void HoldStopRequests();
 // The first request kept so far (POSIX: its signal number), or 0. A
 // program ended by Ctrl-C at its terminal counts as the request too.
 int StopRequested();
+// What a request was, for the log: POSIX "signal 15"; Windows "Ctrl+C",
+// "Ctrl+Break", "the console's close", "logoff", "shutdown".
+using StopRequestText = Text<32>;
+StopRequestText DescribeStopRequest(int request);
+// The exit status a program ended by the request has, as a shell or a
+// batch file sees it: POSIX 128 + the signal; Windows 0xC000013A, a
+// console program ended by Ctrl+C.
+int ExitCodeOfStop(int request);
 // Ends the program as the request would have (POSIX: by the signal).
 void EndAsRequested(int request);
 

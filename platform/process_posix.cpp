@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "common/number.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "platform/command_line.h"
@@ -255,6 +256,13 @@ int StopRequested() {
   return stopRequest;
 }
 
+StopRequestText DescribeStopRequest(int request) {
+  StopRequestText text("signal ");
+  return text.Append(NumberText(request));
+}
+
+int ExitCodeOfStop(int request) { return 128 + request; }
+
 void EndAsRequested(int request) {
   signal(request, SIG_DFL);
   sigset_t only;
@@ -262,7 +270,7 @@ void EndAsRequested(int request) {
   sigaddset(&only, request);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(request);
-  _exit(128 + request);
+  _exit(ExitCodeOfStop(request));
 }
 
 std::int64_t MonotonicMilliseconds() {

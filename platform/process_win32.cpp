@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/number.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "platform/command_line.h"
@@ -80,10 +81,29 @@ void HoldStopRequests() { SetConsoleCtrlHandler(RecordStop, TRUE); }
 
 int StopRequested() { return static_cast<int>(stopRequest); }
 
-void EndAsRequested(int) {
-  // The status a console program ended by Ctrl+C has.
-  ExitProcess(0xC000013A);
+StopRequestText DescribeStopRequest(int request) {
+  switch (request - 1) {
+    case CTRL_C_EVENT:
+      return "Ctrl+C";
+    case CTRL_BREAK_EVENT:
+      return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT:
+      return "the console's close";
+    case CTRL_LOGOFF_EVENT:
+      return "logoff";
+    case CTRL_SHUTDOWN_EVENT:
+      return "shutdown";
+    default: {
+      StopRequestText text("console event ");
+      return text.Append(NumberText(request - 1));
+    }
+  }
 }
+
+// The status a console program ended by Ctrl+C has: STATUS_CONTROL_C_EXIT.
+int ExitCodeOfStop(int) { return static_cast<int>(0xC000013AU); }
+
+void EndAsRequested(int request) { ExitProcess(static_cast<UINT>(ExitCodeOfStop(request))); }
 
 std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 

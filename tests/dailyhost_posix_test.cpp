@@ -364,7 +364,8 @@ TEST(StopRequest, ReachesTheHostsGroupAndTheNextRunCompletesTheNight) {
                0755);
     door.Games(2, {"/", "/"}, {"1111111", "1111111"});
     std::string label = "signal " + std::to_string(signal);
-    Door::Launch night = door.Start();
+    const std::string log = door.Outside("night.log");
+    Door::Launch night = door.Start({.arguments = {"--log=" + log}});
     ASSERT_TRUE(AppearsWithin(door.Outside("host-ready"), 10)) << label;
     ASSERT_TRUE(AppearsWithin(door.Outside("child-ready"), 10)) << label;
     door.Signal(night, signal);
@@ -383,6 +384,16 @@ TEST(StopRequest, ReachesTheHostsGroupAndTheNextRunCompletesTheNight) {
     EXPECT_TRUE(notes == "host got signal\n" + child || notes == child + "host got signal\n")
         << label << ": " << notes;
     EXPECT_EQ(ReadFile(door.Outside("hosts")), "host " + door.In("GAME1") + "\n") << label;
+    // The log's last two lines, without their times.
+    std::string lines = ReadFile(log);
+    std::size_t stop = lines.find(" stopped by ");
+    ASSERT_NE(stop, std::string::npos) << lines;
+    std::string end = lines.substr(lines.find('\n', stop) + 1);
+    EXPECT_EQ(lines.substr(stop + 1, lines.find('\n', stop) + 1 - stop - 1),
+              "stopped by signal " + std::to_string(signal) +
+                  ": no further program was started; the list stays\n");
+    EXPECT_EQ(end.substr(end.find(' ') + 1), "end: exit code " + std::to_string(128 + signal) +
+                                                 "; 1 due, 1 hosted, 0 failed; stopped\n");
 
     Observed third = door.Run();
     EXPECT_EQ(third.exitCode, 0) << label << third.console;
