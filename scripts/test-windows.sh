@@ -11,7 +11,7 @@ if [ "${1:-}" = "--install" ]; then
   apt-get update -qq
   # wine64 alone: the programs and tests are 64-bit, no i386 architecture.
   apt-get install -y -qq --no-install-recommends \
-    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 >/dev/null
+    cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 python3-pyte >/dev/null
 elif [ -n "${1:-}" ]; then
   echo "usage: $0 [--install]" >&2
   exit 2
