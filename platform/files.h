@@ -90,9 +90,9 @@ constexpr int kNoProgressSeconds = 30;
 // A name that is not a regular file (a device, a FIFO) is written directly,
 // and so is a name of a standard stream or of an open descriptor
 // (/dev/stdout, /dev/fd/N, /proc/self/fd/N): written to that descriptor at
-// its offset, never replacing what it is connected to; a write there that
-// takes nothing for kNoProgressSeconds (a pipe nobody reads) fails with
-// cause::kNoProgress. An old file that may be written in a directory that
+// its offset, never replacing what it is connected to; a piece of a write
+// there (at most 4 KiB) not taken within kNoProgressSeconds (a pipe nobody
+// reads) fails with cause::kNoProgress. An old file that may be written in a directory that
 // may not is written over in place (InPlace). A temporary file is removed when SIGTERM, SIGINT or
 // SIGHUP (on Windows a console control event) ends the run, and those that ended runs left in the
 // directory are removed by the next Create there.

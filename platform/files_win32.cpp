@@ -248,9 +248,11 @@ class PendingLocked {
 };
 
 // Writes all bytes through an overlapped handle, at `offset` for a file on
-// a disk, failing when a piece takes longer than kNoProgressSeconds: a pipe
-// whose reader never reads, a device that takes nothing. Pieces are small
-// so that a slow reader that still reads is not taken for one that stopped.
+// a disk, failing when a piece of at most 4 KiB is not taken within
+// kNoProgressSeconds: a pipe whose reader never reads, a device that takes
+// nothing. Small pieces, so that a reader that still reads, however slowly,
+// is seldom taken for one that stopped. A driver that does not cancel the
+// write can still hold it: the structure must be waited for.
 int WriteMakingProgress(HANDLE file, const char* data, std::size_t length,
                         unsigned long long offset) {
   constexpr std::size_t kPiece = 4096;
@@ -448,11 +450,11 @@ int ReplacementFile::Commit() {
   // would wait for its reader.
   int error = 0;
   if (kind_ == Kind::kInPlace) {
-    // The old board's end, when it was longer. The overlapped writes leave
-    // the file pointer where it was.
-    LARGE_INTEGER end;
-    end.QuadPart = static_cast<LONGLONG>(written_);
-    if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
+    // The old board's end, when it was longer; set by size, as the
+    // overlapped writes do not move the file pointer.
+    FILE_END_OF_FILE_INFO end = {};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(written_);
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
       error = LastError(dos::kDiskWriteError);
     }
   }

@@ -65,6 +65,12 @@ volatile LONG stopRequest = 0;
 
 BOOL WINAPI RecordStop(DWORD event) {
   InterlockedCompareExchange(&stopRequest, static_cast<LONG>(event) + 1, 0);
+  // After these the system ends the program as soon as the handler
+  // returns: kept here, the launcher has the few seconds Windows gives to
+  // wait for its program, log the end and exit by itself.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    Sleep(INFINITE);
+  }
   return TRUE;
 }
 
