@@ -198,4 +198,26 @@ TEST(LogFailure, ALogHeldWithoutSharingIsInUseByAnotherProgram) {
   }
 }
 
+// The score history held open by another program without sharing it: left
+// as it is, the board written all the same, and the reason named.
+TEST(HistoryFailure, AHistoryHeldWithoutSharingIsInUseByAnotherProgram) {
+  Game game("four");
+  const std::string history = game / "game1/Rankvold.csv";
+  const std::string old =
+      "turn,name,score,planets,starbases,capitalShips,freighters\r\n1,Feds,9,1,1,1,1\r\n";
+  WriteFile(history, old);
+  HANDLE holder =
+      CreateFileW(PathOf(history).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  ProgramRun run = game.Run({"/TEXT", "/HIST", "/GDIR=game1/"});
+  CloseHandle(holder);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError,
+            "\r\nProcessing.. Please wait..\r\n"
+            "The score history could not be read: left as it is.\r\n"
+            "  game1/Rankvold.csv: In use by another program\r\n");
+  EXPECT_EQ(ReadFile(history), old);
+  EXPECT_EQ(ReadFile(game / "game1/Rankvold.TXT"), Expected("four.txt"));
+}
+
 }  // namespace

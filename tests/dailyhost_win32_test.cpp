@@ -168,6 +168,42 @@ TEST(DailyHostOnWindows, AListHeldByAnotherProgramEndsWithRuntimeError32) {
                      door.ComputerPlayerStart({"A"}) + door.HostStart(1), false});
 }
 
+// A file of the door, or the log, that another program holds open without
+// sharing it: the file's message and a detail line that names the other
+// program; nothing is started and the list stays.
+TEST(DailyHostOnWindows, FilesHeldByAnotherProgramAreInUse) {
+  struct Case {
+    const char* file;  // in the door, or next to it for the log
+    std::string message;
+  } cases[] = {
+      {"KTDDOOR.CFG", "Could not find the KTD Config File to get Information.\n"},
+      {"KTDPGFS.DAT",
+       "Could not find the KTD Game Config File to get Information.\n"
+       "Log into the HKTD! Door to update or create it...\n"},
+      {"GAMENAME.CFG",
+       "Could not find the KTD GameName File to get Information.\n"
+       "Log into the HKTD! Door to update or create it...\n"},
+      {".dailyhost-journal", "Could not read the launcher's journal.\n"},
+      {".dailyhost-lock", "Could not lock the door directory.\n"},
+      {"night.log", "Could not open the log file.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Door door;
+    door.FakePrograms();
+    door.Games(1, {"A"}, {"1111111"});
+    const bool log = std::string(c.file) == "night.log";
+    const std::string path = log ? door.Outside(c.file) : door.In(c.file);
+    if (!std::filesystem::exists(PathOf(path))) WriteFile(path, "");
+    HANDLE holder = CreateFileW(PathOf(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    Observed run = door.Run({.arguments = {"--log=" + door.Outside("night.log")}});
+    CloseHandle(holder);
+    ExpectSame(run, {1, c.message + "  " + path + ": In use by another program\n", "", "", true});
+  }
+}
+
 // The examples' NIGHTLY.BAT, run by cmd.exe with its three folders made
 // this test's, logs what both programs write on standard output and on
 // standard error, in order. The door's host advances no turn, which
