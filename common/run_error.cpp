@@ -56,8 +56,16 @@ ReasonText ReasonOf(int error) {
       return "Too many open files";
     case dos::kAccessDenied:
       return "Access denied";
+    case dos::kNotEnoughMemory:
+      return "Not enough memory";
+    case dos::kInvalidFormat:
+      return "Not a program";
     case dos::kSharingViolation:
       return "In use by another program";
+    case dos::kDiskReadError:
+      return "Disk read error";
+    case dos::kDiskWriteError:
+      return "Disk write error";
     case cause::kNotRegularFile:
       return "Not a regular file";
     case cause::kLineTooLong:

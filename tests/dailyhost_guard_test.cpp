@@ -168,7 +168,7 @@ TEST(Backup, AFullDiskStartsNoProgramOfThatGame) {
   umount(door.In("BACKUP").c_str());
   EXPECT_EQ(run.exitCode, 75);
   EXPECT_EQ(run.console, "GAME1: the backup failed: its programs were not started.\n  " +
-                             door.In("BACKUP/GAME1/turn-0041") + ": System error 101\n");
+                             door.In("BACKUP/GAME1/turn-0041") + ": Disk write error\n");
   EXPECT_EQ(run.starts, door.HostStart(2));
   EXPECT_FALSE(run.gameConfigKept);
   // Game 1's folder, empty; game 2's copy, by date (it has no Error.Log).

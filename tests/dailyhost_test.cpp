@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 d.FakeProgram("HOST.EXE");
                                 d.Write("CPLAYER.EXE", "MZ this is no program\n", 0755);
                               },
-                              "Dos Error #11\n  {CPLAYER.EXE}: System error 11\n", false, true},
+                              "Dos Error #11\n  {CPLAYER.EXE}: Not a program\n", false, true},
                     StartCase{"ComputerPlayerIsADirectory",
                               [](const Door& d) {
                                 d.FakeProgram("HOST.EXE");
