@@ -32,7 +32,7 @@ constexpr int kLineTooLong = kFirst + 2;
 constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
 constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
-constexpr int kNoProgress = kFirst + 6;          // a pipe or device took nothing for a while
+constexpr int kNoProgress = kFirst + 6;          // a pipe or device stopped taking a write
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a write that made no

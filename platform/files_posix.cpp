@@ -662,7 +662,8 @@ int AppendFile::Close() {
 namespace {
 
 // Writes all bytes to a pipe, a device or a descriptor of the process's own
-// streams, failing when one takes nothing for kNoProgressSeconds. A
+// streams, failing when it is not ready for the next piece (at most
+// PIPE_BUF bytes: for a pipe, a free page) within kNoProgressSeconds. A
 // descriptor of those streams stays blocking, as it is shared with other
 // processes: it is given no more than a pipe takes at once when ready.
 int WriteMakingProgress(int fd, const char* data, std::size_t length) {
