@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/posix_io.h"
+#include "platform/temporary_name.h"
 
 // Logs grow past 2 GiB: a 32-bit build opens them with 64-bit offsets only.
 static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
@@ -451,28 +452,16 @@ void InstallCleanupHandlers() {
   }
 }
 
-// `.rankvold-PID-N`, the temporaries' names; PID is then the run's.
-bool IsTemporaryName(const char* name, pid_t& pid) {
-  const char prefix[] = ".rankvold-";
-  if (std::strncmp(name, prefix, sizeof prefix - 1) != 0) return false;
-  const char* digits = name + sizeof prefix - 1;
-  const char* dash = std::strchr(digits, '-');
-  if (dash == nullptr) return false;
-  int number = SmallNumber(digits, static_cast<std::size_t>(dash - digits));
-  int attempt = SmallNumber(dash + 1, std::strlen(dash + 1));
-  if (number <= 0 || attempt < 0) return false;
-  pid = number;
-  return true;
-}
-
 // The temporaries of runs that ended without removing theirs (kill -9, a
 // crash): only our own regular files, of processes that are gone.
 void RemoveAbandonedTemporaries(int directory) {
   int list = OpenAt(directory, ".", O_RDONLY | O_DIRECTORY);
   if (list < 0) return;
   ForEachEntry(list, [directory](const char* name) {
-    pid_t pid = 0;
-    if (!IsTemporaryName(name, pid) || kill(pid, 0) == 0 || errno != ESRCH) return;
+    long pid = 0;
+    if (!IsTemporaryName(name, pid) || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+      return;
+    }
     struct stat info;
     if (fstatat(directory, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == geteuid()) {
@@ -567,7 +556,7 @@ int ReplacementFile::Create(const char* path) {
     CleanupSignalsBlocked blocked;
     InstallCleanupHandlers();
     for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      temporary_ = ".rankvold-";
+      temporary_ = kTemporaryPrefix;
       temporary_.Append(NumberText(getpid())).Append('-').Append(NumberText(attempt));
       fd = OpenAt(directory, temporary_.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY, 0600);
       if (fd < 0 && errno != EEXIST) break;

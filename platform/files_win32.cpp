@@ -8,6 +8,7 @@
 #include "common/number.h"
 #include "common/run_error.h"
 #include "platform/errors.h"
+#include "platform/temporary_name.h"
 #include "platform/win32_text.h"
 
 // windows.h makes DeleteFile a macro for DeleteFileA or DeleteFileW.
@@ -63,6 +64,29 @@ bool IsReservedDeviceName(const char* name) {
   if (length == 3) return std::memcmp(base, "PRN", 3) == 0 || std::memcmp(base, "AUX", 3) == 0;
   return length == 4 && (std::memcmp(base, "COM", 3) == 0 || std::memcmp(base, "LPT", 3) == 0) &&
          base[3] >= '1' && base[3] <= '9';
+}
+
+bool IsDotOrDotDot(const wchar_t* name) {
+  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// Calls `visit` with every entry but "." and ".." of the folder that
+// `prefix` names: a path that ends in a separator or a drive's colon, or
+// empty for the current folder.
+template <typename Visit>
+void ForEachEntryIn(const PathText& prefix, Visit visit) {
+  PathText pattern(prefix);
+  pattern.Append('*');
+  WidePath wide;
+  if (pattern.Cut() || !ToWide(pattern.CStr(), wide)) return;
+  WIN32_FIND_DATAW entry;
+  HANDLE search =
+      FindFirstFileExW(wide.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!IsDotOrDotDot(entry.cFileName)) visit(entry);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
 }
 
 }  // namespace
@@ -318,6 +342,61 @@ PathText FullDirectoryName(const PathText& directory) {
   return name;
 }
 
+// Whether the process is gone: there is none of that number, or it has
+// ended. One that may not be asked (another user's) is taken for running.
+bool ProcessIsGone(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = STILL_ACTIVE;
+  bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return ended;
+}
+
+// Whether the running user owns the file.
+bool OwnedByThisUser(const WidePath& path) {
+  alignas(void*) unsigned char descriptor[1024];
+  DWORD needed = 0;
+  if (!GetFileSecurityW(path.data, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor,
+                        &needed)) {
+    return false;
+  }
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || owner == nullptr) {
+    return false;
+  }
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  alignas(void*) unsigned char user[256];
+  bool same = GetTokenInformation(token, TokenUser, user, sizeof user, &needed) &&
+              EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
+  CloseHandle(token);
+  return same;
+}
+
+// The temporaries of runs that ended without removing theirs (ended from
+// the Task Manager, a crash), in the folder `prefix` names: only files of
+// the running user's, of processes that are gone.
+void RemoveAbandonedTemporaries(const PathText& prefix) {
+  ForEachEntryIn(prefix, [&prefix](const WIN32_FIND_DATAW& entry) {
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      return;
+    }
+    PathText name;
+    long pid = 0;
+    if (!ToUtf8(entry.cFileName, lstrlenW(entry.cFileName), name) ||
+        !IsTemporaryName(name.CStr(), pid) || pid == static_cast<long>(GetCurrentProcessId()) ||
+        !ProcessIsGone(static_cast<DWORD>(pid))) {
+      return;
+    }
+    PathText path(prefix);
+    path.Append(name);
+    WidePath wide;
+    if (!path.Cut() && ToWide(path.CStr(), wide) && OwnedByThisUser(wide)) DeleteFileW(wide.data);
+  });
+}
+
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
@@ -388,13 +467,14 @@ int ReplacementFile::Create(const char* path) {
   DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                              FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
+  RemoveAbandonedTemporaries(directory);
   if (!handlerInstalled) handlerInstalled = SetConsoleCtrlHandler(RemovePendingOnControl, TRUE);
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_FILE_EXISTS;
   PendingLocked locked;
   for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
     temporary_ = directory;
-    temporary_.Append(".rankvold-").Append(NumberText(GetCurrentProcessId())).Append('-');
+    temporary_.Append(kTemporaryPrefix).Append(NumberText(GetCurrentProcessId())).Append('-');
     temporary_.Append(NumberText(attempt));
     WidePath wideTemporary;
     if (!ToWide(temporary_.CStr(), wideTemporary)) break;
@@ -509,10 +589,6 @@ constexpr const char* kCopyTemporary = ".dailyhost-copy";
 constexpr const char* kCopyReplaced = ".dailyhost-replaced";
 constexpr int kFoldersMade = 2;
 
-bool IsDotOrDotDot(const wchar_t* name) {
-  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
-
 // `folder`\`name`, in UTF-16; false when it does not fit.
 bool Joined(const char* folder, const char* name, WidePath& wide) {
   PathText path(folder);
@@ -551,16 +627,9 @@ int MakeFolder(const char* path, int depth) {
 // Calls `visit` with every entry of `folder` but "." and "..".
 template <typename Visit>
 void ForEachEntry(const char* folder, Visit visit) {
-  WidePath pattern;
-  if (!Joined(folder, "*", pattern)) return;
-  WIN32_FIND_DATAW entry;
-  HANDLE search =
-      FindFirstFileExW(pattern.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!IsDotOrDotDot(entry.cFileName)) visit(entry);
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
+  PathText prefix(folder);
+  prefix.Append('\\');
+  if (!prefix.Cut()) ForEachEntryIn(prefix, visit);
 }
 
 int RemoveCopy(const char* into, const char* name) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -131,6 +132,52 @@ TEST(BoardReplacement, KeepsTheOldAttributes) {
   EXPECT_EQ(ReadFile(board), Expected("four.txt"));
   EXPECT_EQ(Attributes(board) & (kept | FILE_ATTRIBUTE_READONLY), kept);
   EXPECT_FALSE(HoldsTemporary(ListTree(game.path())));
+}
+
+// A process that has ended: its number, free now.
+DWORD EndedProcess() {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::wstring line = L"cmd.exe /c exit";
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return 0;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return process.dwProcessId;
+}
+
+// The temporary files of runs that ended without removing theirs (ended
+// from the Task Manager, a crash): the next run in that folder removes
+// those of processes that are gone, and keeps a running one's and every
+// other file.
+TEST(BoardReplacement, TheNextRunRemovesTheTemporaryOfAnEndedRunAndNothingElse) {
+  const DWORD ended = EndedProcess();
+  ASSERT_NE(ended, 0u);
+  const std::string gone = ".rankvold-" + std::to_string(ended) + "-0";
+  const std::string running = ".rankvold-" + std::to_string(GetCurrentProcessId()) + "-2";
+  Game game("four");
+  for (const std::string& name : {gone, running, std::string(".rankvold-x-0"),
+                                  ".rankvold-" + std::to_string(ended) + "-0.ans"}) {
+    WriteFile(game / ("game1/" + name), "left");
+  }
+  fs::create_directory(PathOf(game / ("game1/.rankvold-" + std::to_string(ended) + "-1")));
+  ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/"});
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ReadFile(game / "game1/Rankvold.TXT"), Expected("four.txt"));
+  std::vector<std::string> left = ListTree(game / "game1");
+  std::vector<std::string> expected = {".rankvold-" + std::to_string(ended) + "-0.ans",
+                                       ".rankvold-" + std::to_string(ended) + "-1",
+                                       ".rankvold-x-0",
+                                       running,
+                                       "Error.Log",
+                                       "Rankvold.TXT",
+                                       "Score.Log"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
 }
 
 // Opened as most programs open a file to read it: the file may not be
