@@ -18,8 +18,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_page_test import (SKIP, VGA, browse, chromium, harness_result,  # noqa: E402
-                             png_pixels, rows_of_synchronet_board)
+from board_page_test import (SKIP, VGA, chromium, harness_result,  # noqa: E402
+                             rows_of_synchronet_board, screenshot_colours)
 
 HARNESS = """<!DOCTYPE html>
 <html><body><iframe id="board" src="board.html" width="900" height="1200"></iframe>
@@ -141,13 +141,9 @@ def main():
         assert result["legend"] == ["Borg", "Lizards", "The Feds", "Robots"], result["legend"]
         checks += 1
 
-        browse(browser, "--window-size=820,1000", "--screenshot=" + screenshot,
-               "file://" + os.path.join(scratch, "board.html"))
-        width, height, pixels = png_pixels(screenshot)
-        assert (width, height) == (820, 1000), (width, height)
-        counts = {}
-        for pixel in pixels:
-            counts[pixel] = counts.get(pixel, 0) + 1
+        width, height = 820, 1000
+        counts = screenshot_colours(browser, width, height,
+                                    "file://" + os.path.join(scratch, "board.html"), screenshot)
         # The board's blue, and the gains' green and the losses' red below it.
         assert counts.get(VGA[1], 0) > width * height // 10, counts.get(VGA[1], 0)
         for colour in (10, 12):

@@ -112,6 +112,18 @@ def png_pixels(path):
     return width, height, pixels
 
 
+def screenshot_colours(browser, width, height, url, screenshot):
+    """Takes the page's screenshot at `width` x `height` into `screenshot`;
+    how many of its pixels have each colour."""
+    browse(browser, "--window-size=%d,%d" % (width, height), "--screenshot=" + screenshot, url)
+    got_width, got_height, pixels = png_pixels(screenshot)
+    assert (got_width, got_height) == (width, height), (got_width, got_height)
+    counts = {}
+    for pixel in pixels:
+        counts[pixel] = counts.get(pixel, 0) + 1
+    return counts
+
+
 def rows_of_synchronet_board(data):
     """The screen's rows: the Ctrl-A codes taken out, code page 437 read."""
     text = re.sub(rb"\x01.", b"", data).decode("cp437")
@@ -166,13 +178,8 @@ def main():
             assert rgb(background) == VGA[back], (name, background)
         checks += 1
 
-        browse(browser, "--window-size=820,440", "--screenshot=" + screenshot,
-               "file://" + page)
-        width, height, pixels = png_pixels(screenshot)
-        assert (width, height) == (820, 440), (width, height)
-        counts = {}
-        for pixel in pixels:
-            counts[pixel] = counts.get(pixel, 0) + 1
+        width, height = 820, 440
+        counts = screenshot_colours(browser, width, height, "file://" + page, screenshot)
         # The board's blue behind most of it; each text colour in the glyphs.
         assert counts.get(VGA[1], 0) > width * height // 3, counts.get(VGA[1], 0)
         for colour in (9, 11, 12, 13, 14, 2, 7):
