@@ -462,10 +462,7 @@ class InPlace : public AsRoot {
   void SetUp() override {
     AsRoot::SetUp();
     if (IsSkipped()) return;
-    // The build may lie below a directory that only its owner may enter.
-    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
-    WriteFile(program, ReadFile(RANKVOLD_PATH));
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    program = CopyRunnableByAll(RANKVOLD_PATH, bin);
     ASSERT_EQ(chmod(game.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod((game / "game1").c_str(), 0755), 0);
   }
@@ -480,7 +477,7 @@ class InPlace : public AsRoot {
     return RunProgram(program, {"/TEXT", "/GDIR=game1/"}, options);
   }
   TemporaryDirectory bin;
-  const std::string program = bin / "rankvold";
+  std::string program;
   Game game{"four"};
   const std::string board = game / "game1/Rankvold.TXT";
 };

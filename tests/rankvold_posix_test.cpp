@@ -131,7 +131,8 @@ TEST(History, AnotherUsersHistoryIsLeftAsItIsAndTheBoardWritten) {
       "turn,name,score,planets,starbases,capitalShips,freighters\r\n6,Feds,9,1,1,1,1\r\n";
   WriteFile(dir / "Rankvold.csv", history);
   ASSERT_EQ(chmod((dir / "Rankvold.csv").c_str(), 0644), 0);
-  ProgramRun run = RunProgram(RANKVOLD_PATH, {"/TEXT", "/HIST"},
+  TemporaryDirectory bin;
+  ProgramRun run = RunProgram(CopyRunnableByAll(RANKVOLD_PATH, bin), {"/TEXT", "/HIST"},
                               {.workingDirectory = dir.path(), .userId = 65534});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardError,

@@ -129,13 +129,7 @@ class AsAnotherUser : public ::testing::Test {
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a program as another user";
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    // The build may lie below a directory that only its owner may enter.
-    ASSERT_EQ(chmod(bin.path().c_str(), 0755), 0);
-    for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) {
-      std::string copy = Runnable(program);
-      WriteFile(copy, ReadFile(program));
-      ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
-    }
+    for (const char* program : {RANKVOLD_PATH, DAILYHOST_PATH}) CopyRunnableByAll(program, bin);
   }
   // The copy of `program` that the other user may run.
   std::string Runnable(const char* program) const {

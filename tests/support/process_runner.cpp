@@ -60,6 +60,17 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+std::string CopyRunnableByAll(const std::string& path, const TemporaryDirectory& dir) {
+  constexpr fs::perms kRunnable = fs::perms::owner_all | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read |
+                                  fs::perms::others_exec;
+  fs::permissions(PathOf(dir.path()), kRunnable);
+  std::string copy = dir / fs::path(PathOf(path)).filename().string();
+  WriteFile(copy, ReadFile(path));
+  fs::permissions(PathOf(copy), kRunnable);
+  return copy;
+}
+
 std::string ReadFileIfAny(const std::string& path) {
   return FileExists(path) ? ReadFile(path) : std::string();
 }

@@ -81,6 +81,11 @@ class TemporaryDirectory {
   std::string path_;
 };
 
+// A copy of the program at `path` in `dir`, which both every user may
+// enter and run: the build may lie below a directory that only its owner
+// may enter. Returns the copy's path.
+std::string CopyRunnableByAll(const std::string& path, const TemporaryDirectory& dir);
+
 // Deletes a tree, read-only files in it too.
 void RemoveTree(const std::string& path);
 
