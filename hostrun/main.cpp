@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "common/number.h"
-#include "common/standard_options.h"
 #include "common/version.h"
 #include "hostrun/door_config.h"
 #include "hostrun/game_run.h"
@@ -12,12 +11,12 @@
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
 #include "hostrun/work_dir.h"
-#include "platform/arguments.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/help_words.h"
 #include "platform/lock.h"
 #include "platform/process.h"
+#include "platform/start_up.h"
 
 namespace {
 
@@ -65,12 +64,6 @@ const char* const kHelp[] = {
     "program, waits for it, and ends by that signal; the list stays.",
     platform::kHelpLauncherManualLine,
 };
-
-int WriteVersion() {
-  LineText line("dailyhost ");
-  line.Append(kProjectVersion);
-  return platform::WriteOutputLine(line);
-}
 
 Outcome PreviewLauncher(Night& night, Journal& journal) {
   Outcome outcome = ReadWorkDir(night.workDir);
@@ -123,13 +116,11 @@ void LogEnd(const Night& night, const Outcome& outcome, int exitCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SetUpConsole();
-  platform::ReadProgramArguments(argc, argv);
-  switch (FindStandardOption(argc - 1, argv + 1)) {
+  switch (platform::StartUp(argc, argv)) {
     case StandardOption::kHelp:
       return platform::WriteOutputLines(kHelp, sizeof kHelp / sizeof kHelp[0]);
     case StandardOption::kVersion:
-      return WriteVersion();
+      return platform::WriteVersion("dailyhost");
     case StandardOption::kNone:
       break;
   }

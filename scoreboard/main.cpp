@@ -1,9 +1,7 @@
 // rankvold: turns a game's host logs into the framed scoreboard file.
-#include "common/standard_options.h"
-#include "common/version.h"
-#include "platform/arguments.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/start_up.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
 #include "scoreboard/host_logs.h"
@@ -35,24 +33,16 @@ int WriteHelp() {
   return error;
 }
 
-int WriteVersion() {
-  LineText line("rankvold ");
-  line.Append(kProjectVersion);
-  return platform::WriteOutputLine(line);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::SetUpConsole();
-  platform::ReadProgramArguments(argc, argv);
   // Asked for by the user, answered before the start-up lines: a version
   // is all that --version prints.
-  switch (FindStandardOption(argc - 1, argv + 1)) {
+  switch (platform::StartUp(argc, argv)) {
     case StandardOption::kHelp:
       return WriteHelp();
     case StandardOption::kVersion:
-      return WriteVersion();
+      return platform::WriteVersion("rankvold");
     case StandardOption::kNone:
       break;
   }
