@@ -1,8 +1,8 @@
 #include "hostrun/game_run.h"
 
-#include "common/error_log.h"
 #include "common/number.h"
 #include "common/text_file.h"
+#include "gamelogs/error_log.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
 #include "platform/files.h"
