@@ -1,12 +1,12 @@
 // rankvold: turns a game's host logs into the framed scoreboard file.
 #include "common/standard_options.h"
 #include "common/version.h"
+#include "gamelogs/host_logs.h"
 #include "platform/arguments.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
-#include "scoreboard/host_logs.h"
 #include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
 

@@ -1,5 +1,5 @@
 // The reader of the host's Score.Log (one line of statistics per race);
-// Error.Log's is in gamelogs/error_log.h, shared with the launcher.
+// Error.Log's, which the launcher reads too, is in gamelogs/error_log.h.
 #pragma once
 
 #include <cstdint>
