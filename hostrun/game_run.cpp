@@ -2,6 +2,7 @@
 
 #include "common/number.h"
 #include "common/text_file.h"
+#include "gamelogs/door_files.h"
 #include "gamelogs/error_log.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
@@ -10,13 +11,6 @@
 #include "platform/text_input.h"
 
 namespace {
-
-using GameName = Text<16>;
-
-GameName GameDirName(std::int16_t gameNumber) {
-  GameName name(kGameDirPrefix);
-  return name.Append(NumberText(gameNumber));
-}
 
 // "12.3 s"
 Text<32> Seconds(std::int64_t milliseconds) {

@@ -1,7 +1,7 @@
 #include "hostrun/journal.h"
 
 #include "common/number.h"
-#include "hostrun/work_dir.h"
+#include "gamelogs/door_files.h"
 #include "platform/files.h"
 #include "platform/text_input.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "hostrun/work_dir.h"
+#include "gamelogs/door_files.h"
 #include "platform/files.h"
 #include "tests/support/test_text.h"
 
