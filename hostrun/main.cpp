@@ -6,7 +6,7 @@
 #include "common/number.h"
 #include "common/standard_options.h"
 #include "common/version.h"
-#include "hostrun/door_config.h"
+#include "gamelogs/door_config.h"
 #include "hostrun/game_run.h"
 #include "hostrun/journal.h"
 #include "hostrun/night_log.h"
