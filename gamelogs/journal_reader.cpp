@@ -1,4 +1,4 @@
-#include "hostrun/journal.h"
+#include "gamelogs/journal_reader.h"
 
 #include "common/number.h"
 #include "gamelogs/door_files.h"
