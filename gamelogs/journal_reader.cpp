@@ -2,7 +2,6 @@
 
 #include "common/number.h"
 #include "gamelogs/door_files.h"
-#include "platform/files.h"
 #include "platform/text_input.h"
 
 namespace {
@@ -23,12 +22,6 @@ bool ParseEntry(const LineText& line, std::int32_t& day, std::int16_t& game) {
   day = DayNumber(year.value, month.value, date.value);
   game = static_cast<std::int16_t>(number.value);
   return true;
-}
-
-Text<32> EntryLine(const Text<10>& date, int gameNumber) {
-  Text<32> line(date);
-  line.Append(" GAME").Append(NumberText(gameNumber)).Append(kLineEnd);
-  return line;
 }
 
 }  // namespace
@@ -76,7 +69,13 @@ Text<10> DateText(const platform::LocalTime& time) {
   return Text<10>(text, at);
 }
 
-Outcome Journal::Read(const PathText& workDir, const platform::LocalTime& today) {
+Text<32> JournalLine(const Text<10>& date, int gameNumber) {
+  Text<32> line(date);
+  line.Append(" GAME").Append(NumberText(gameNumber)).Append(kLineEnd);
+  return line;
+}
+
+Outcome JournalReader::Read(const PathText& workDir, const platform::LocalTime& today) {
   path_ = LauncherFile(workDir, kJournalName);
   today_ = DayNumber(today.year, today.month, today.day);
   todayText_ = DateText(today);
@@ -108,34 +107,9 @@ Outcome Journal::Read(const PathText& workDir, const platform::LocalTime& today)
   return input.Close();
 }
 
-Outcome Journal::Prune() {
-  if (!stale_) return Outcome::Ok();
-  platform::ReplacementFile file;
-  int error = file.Create(path_.CStr());
-  for (int i = 0; i < count_ && error == 0; ++i) {
-    Text<32> line = EntryLine(DateText(DateOfDayNumber(entries_[i].day)), entries_[i].game);
-    error = file.Write(line.Data(), line.Length());
-  }
-  if (error == 0) error = file.Commit();
-  if (error != 0) return Outcome::Message(1, kJournalUnwritable).WithDetail(path_, error);
-  stale_ = false;
-  return Outcome::Ok();
-}
-
-bool Journal::HostedToday(int gameNumber) const {
+bool JournalReader::HostedToday(int gameNumber) const {
   for (int i = 0; i < count_; ++i) {
     if (entries_[i].day == today_ && entries_[i].game == gameNumber) return true;
   }
   return false;
-}
-
-Outcome Journal::Record(int gameNumber) {
-  Text<32> line = EntryLine(todayText_, gameNumber);
-  platform::AppendFile file;
-  int error = file.Open(path_.CStr());
-  if (error == 0) error = file.Write(line.Data(), line.Length());
-  if (error == 0) error = file.Close();
-  if (error != 0) return Outcome::Message(1, kJournalUnwritable).WithDetail(path_, error);
-  if (count_ < kMostEntries) entries_[count_++] = {today_, static_cast<std::int16_t>(gameNumber)};
-  return Outcome::Ok();
 }

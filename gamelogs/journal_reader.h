@@ -1,7 +1,7 @@
-// The launcher's journal: which games it started a host for, on which
-// date, so that no run hosts a game twice on one day, whatever stopped the
-// run before. It is a text file in the door directory, .dailyhost-journal,
-// a line a host start ("2026-12-22 GAME1", CR LF), kept for a week.
+// The launcher's journal as a reader of the door sees it: which games a
+// host was started for, on which date. It is a text file in the door
+// directory, .dailyhost-journal, a line a host start ("2026-12-22 GAME1",
+// CR LF), kept for a week; the launcher writes it (hostrun/journal.h).
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,13 @@ platform::LocalTime DateOfDayNumber(std::int32_t dayNumber);
 // "YYYY-MM-DD"
 Text<10> DateText(const platform::LocalTime& time);
 
-constexpr const char* kJournalUnreadable = "Could not read the launcher's journal.";
-constexpr const char* kJournalUnwritable = "Could not write the launcher's journal.";
+// The journal's line for a host start of the game on `date`, its line end
+// included.
+Text<32> JournalLine(const Text<10>& date, int gameNumber);
 
-class Journal {
+constexpr const char* kJournalUnreadable = "Could not read the launcher's journal.";
+
+class JournalReader {
  public:
   // Entries older than this many days are dropped.
   static constexpr int kDaysKept = 7;
@@ -30,13 +33,9 @@ class Journal {
 
   // Reads workDir's journal (none is an empty one) as of `today`.
   Outcome Read(const PathText& workDir, const platform::LocalTime& today);
-  // Writes it anew without the entries past kDaysKept, when it has any.
-  Outcome Prune();
   bool HostedToday(int gameNumber) const;
-  // Adds today's entry for the game, to the file first.
-  Outcome Record(int gameNumber);
 
- private:
+ protected:
   struct Entry {
     std::int32_t day;
     std::int16_t game;
@@ -46,5 +45,6 @@ class Journal {
   Text<10> todayText_;
   Entry entries_[kMostEntries];
   int count_ = 0;
+  // Lines were passed over: unreadable, past the week, or beyond the most.
   bool stale_ = false;
 };

@@ -8,7 +8,7 @@
 
 #include "common/run_error.h"
 #include "common/text.h"
-#include "gamelogs/journal_reader.h"
+#include "hostrun/journal.h"
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
 #include "platform/clock.h"

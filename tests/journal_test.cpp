@@ -1,5 +1,5 @@
 // The launcher's journal of the games hosted, with dates given: no clock.
-#include "gamelogs/journal_reader.h"
+#include "hostrun/journal.h"
 
 #include <gtest/gtest.h>
 
