@@ -3,6 +3,7 @@
 #include "common/number.h"
 #include "common/text_file.h"
 #include "gamelogs/door_files.h"
+#include "gamelogs/door_lists.h"
 #include "gamelogs/error_log.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
@@ -79,22 +80,6 @@ bool StartProgram(Night& night, const GameName& game, const PathText& program, c
     ++night.programsFailed;
   }
   return !failed;
-}
-
-// The game config a run reads: the door's when there is one, which is the
-// newer, or else the one a stopped run took.
-Outcome OpenGameConfig(const PathText& workDir, platform::TextInput& list, PathText& path,
-                       bool& taken) {
-  Outcome missing = Outcome::Message(1, kGameConfigMissing, kLogIntoDoor);
-  path = InWorkDir(workDir, kGameConfigName);
-  taken = false;
-  Outcome outcome = list.Open(path, missing);
-  if (outcome.IsOk() || outcome.Reason() != ReasonOf(dos::kFileNotFound)) return outcome;
-  PathText takenPath = LauncherFile(workDir, kTakenGameConfigName);
-  if (!list.Open(takenPath, missing).IsOk()) return outcome;
-  path = takenPath;
-  taken = true;
-  return Outcome::Ok();
 }
 
 // Both lists open: the run takes the door's list for itself.
@@ -229,38 +214,6 @@ bool CheckTurn(Night& night, const GameName& game, const Turn& before, const Pat
   return false;
 }
 
-struct GameLines {
-  LineText config;
-  LineText name;
-};
-
-// The door's two per-game lists as a run reads them, line n of each for
-// game n.
-struct NightLists {
-  platform::TextInput config{kGameConfigName};
-  platform::TextInput names{kGameNameListName};
-  PathText configPath;
-  bool taken = false;
-
-  Outcome Open(const PathText& workDir) {
-    Outcome outcome = OpenGameConfig(workDir, config, configPath, taken);
-    if (!outcome.IsOk()) return outcome;
-    return names.Open(InWorkDir(workDir, kGameNameListName),
-                      Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
-  }
-  // Both lines are read for every game, due or not, so that line n of each
-  // list stays with game n.
-  Outcome Read(GameLines& lines) {
-    Outcome outcome = config.Judge(config.Reader().ReadLine(lines.config));
-    if (outcome.IsOk()) outcome = names.Judge(names.Reader().ReadLine(lines.name));
-    return outcome;
-  }
-  Outcome Close() {
-    Outcome outcome = config.Close();
-    return outcome.IsOk() ? names.Close() : outcome;
-  }
-};
-
 void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   GameName game = GameDirName(gameNumber);
   LogText logLine(game);
@@ -306,54 +259,8 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
 
 }  // namespace
 
-bool IsDueToday(const LineText& gameNameLine, int dayOfWeek) {
-  constexpr long kWeekDays = 7;
-  long length = static_cast<long>(gameNameLine.Length());
-  LineText weekMask = Substring(gameNameLine, length - kWeekDays + 1, kWeekDays);
-  LineText dayFlag = Substring(weekMask, dayOfWeek + 1, 1);
-  return dayFlag == "1";
-}
-
-bool WantsComputerPlayer(const LineText& gameConfigLine) {
-  return gameConfigLine.Empty() || gameConfigLine[gameConfigLine.Length() - 1] != '/';
-}
-
-namespace {
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The bytes a UTF-8 character that starts with `c` takes; 0 for a byte
-// that starts none.
-std::size_t CharacterLength(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) return 2;
-  if (c >= 0xE0 && c <= 0xEF) return 3;
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  return 0;
-}
-
-}  // namespace
-
-// Where the system needs whole characters, a cut that falls inside a UTF-8
-// character of the line moves back to its start. A line in a DOS code page
-// has no such sequence at the cut, and keeps all 126 bytes.
-LineText ComputerPlayerTail(const LineText& gameConfigLine) {
-  std::size_t kept = kLongestTail;
-  if (platform::kTailCutOnWholeCharacters && gameConfigLine.Length() > kept &&
-      IsContinuation(gameConfigLine[kept])) {
-    std::size_t lead = kept;
-    while (lead > 0 && kept - lead < 3 && IsContinuation(gameConfigLine[lead])) --lead;
-    std::size_t length = CharacterLength(gameConfigLine[lead]);
-    bool whole = length > kept - lead && lead + length <= gameConfigLine.Length();
-    for (std::size_t i = lead + 1; whole && i < lead + length; ++i) {
-      whole = IsContinuation(gameConfigLine[i]);
-    }
-    if (whole) kept = lead;
-  }
-  return Substring(gameConfigLine, 1, static_cast<long>(kept));
-}
-
 Outcome RunNight(Night& night, std::int16_t gamesToRun) {
-  NightLists lists;
+  DoorLists lists;
   Outcome outcome = lists.Open(night.workDir);
   if (outcome.IsOk()) outcome = TakeGameConfig(night.workDir, lists.configPath, lists.taken);
   for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {
@@ -381,7 +288,7 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
 }
 
 Outcome PreviewNight(Night& night, std::int16_t gamesToRun) {
-  NightLists lists;
+  DoorLists lists;
   Outcome outcome = lists.Open(night.workDir);
   bool today = night.dayOfWeek == night.started.weekday;
   for (std::int16_t gameNumber = 1; outcome.IsOk() && gameNumber <= gamesToRun; ++gameNumber) {

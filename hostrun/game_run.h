@@ -1,7 +1,5 @@
 // The night's run: every game of the door that is due today gets its
-// computer player and then its host, one program after the other. The
-// door's two per-game lists give line n to game n: KTDPGFS.DAT the computer
-// player's command tail, GAMENAME.CFG the weekdays the game runs on.
+// computer player and then its host, one program after the other.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +11,6 @@
 #include "hostrun/options.h"
 #include "platform/clock.h"
 
-constexpr const char* kGameConfigMissing =
-    "Could not find the KTD Game Config File to get Information.";
-constexpr const char* kGameNameMissing = "Could not find the KTD GameName File to get Information.";
-constexpr const char* kLogIntoDoor = "Log into the HKTD! Door to update or create it...";
 constexpr const char* kNotDueToday = "No processing today...";
 constexpr const char* kStartFailed = "Dos Error #";
 constexpr const char* kRunStopped =
@@ -26,19 +20,6 @@ constexpr const char* kRunStopped =
 // not be started, failed or was ended (sysexits' EX_TEMPFAIL, which no DOS
 // error number uses).
 constexpr int kSomeProgramFailed = 75;
-
-// The computer player's command tail is cut to this many characters. It
-// is outside input and is never interpreted: no shell sees it.
-constexpr std::size_t kLongestTail = 126;
-
-// The last seven characters of the game's name line are its week, Sunday
-// first: due when the day's character is "1". A shorter line counts from
-// Sunday and is never due past its end.
-bool IsDueToday(const LineText& gameNameLine, int dayOfWeek);
-// A game config line ending in "/" asks for the host alone.
-bool WantsComputerPlayer(const LineText& gameConfigLine);
-// What of the line reaches the computer player.
-LineText ComputerPlayerTail(const LineText& gameConfigLine);
 
 // One night of the door in workDir.
 struct Night {

@@ -1,4 +1,4 @@
-#include "hostrun/game_run.h"
+#include "gamelogs/door_lists.h"
 
 #include <gtest/gtest.h>
 
