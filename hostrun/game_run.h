@@ -5,36 +5,11 @@
 #include <cstdint>
 
 #include "common/run_error.h"
-#include "common/text.h"
-#include "hostrun/journal.h"
-#include "hostrun/night_log.h"
-#include "hostrun/options.h"
-#include "platform/clock.h"
+#include "hostrun/night.h"
 
 constexpr const char* kNotDueToday = "No processing today...";
-constexpr const char* kStartFailed = "Dos Error #";
 constexpr const char* kRunStopped =
     "The run was stopped: the games not hosted wait for the next run.";
-
-// The exit code of a complete run in which a program that was due could
-// not be started, failed or was ended (sysexits' EX_TEMPFAIL, which no DOS
-// error number uses).
-constexpr int kSomeProgramFailed = 75;
-
-// One night of the door in workDir.
-struct Night {
-  PathText workDir;
-  platform::LocalTime started;
-  int dayOfWeek = 0;  // the day whose games run (today, or --day)
-  LauncherOptions options;
-  NightLog* log = nullptr;
-  Journal* journal = nullptr;
-  // What happened, for the exit code and the log's last line.
-  int gamesDue = 0;
-  int gamesHosted = 0;
-  int programsFailed = 0;
-  bool stopped = false;
-};
 
 // Walks games 1 to gamesToRun through both lists of workDir, starting the
 // programs of each game due on the night's day that was not hosted today
@@ -46,7 +21,3 @@ struct Night {
 // complete run deletes the list it used. A run stopped by a request leaves
 // it for the next.
 Outcome RunNight(Night& night, std::int16_t gamesToRun);
-
-// What RunNight would do, one line a game on standard output, with no
-// program started and no file changed.
-Outcome PreviewNight(Night& night, std::int16_t gamesToRun);
