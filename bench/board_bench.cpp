@@ -4,10 +4,10 @@
 #include <string>
 
 #include "common/text_file.h"
+#include "gamelogs/host_logs.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
-#include "scoreboard/host_logs.h"
 #include "tests/support/board_bytes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/text_file.h"
-#include "hostrun/door_config.h"
+#include "gamelogs/door_config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource source(reinterpret_cast<const char*>(data), size);

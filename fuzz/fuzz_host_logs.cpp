@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "common/text_file.h"
-#include "scoreboard/host_logs.h"
+#include "gamelogs/host_logs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

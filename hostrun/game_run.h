@@ -1,59 +1,15 @@
 // The night's run: every game of the door that is due today gets its
-// computer player and then its host, one program after the other. The
-// door's two per-game lists give line n to game n: KTDPGFS.DAT the computer
-// player's command tail, GAMENAME.CFG the weekdays the game runs on.
+// computer player and then its host, one program after the other.
 #pragma once
 
 #include <cstdint>
 
 #include "common/run_error.h"
-#include "common/text.h"
-#include "hostrun/journal.h"
-#include "hostrun/night_log.h"
-#include "hostrun/options.h"
-#include "platform/clock.h"
+#include "hostrun/night.h"
 
-constexpr const char* kGameConfigMissing =
-    "Could not find the KTD Game Config File to get Information.";
-constexpr const char* kGameNameMissing = "Could not find the KTD GameName File to get Information.";
-constexpr const char* kLogIntoDoor = "Log into the HKTD! Door to update or create it...";
 constexpr const char* kNotDueToday = "No processing today...";
-constexpr const char* kStartFailed = "Dos Error #";
 constexpr const char* kRunStopped =
     "The run was stopped: the games not hosted wait for the next run.";
-
-// The exit code of a complete run in which a program that was due could
-// not be started, failed or was ended (sysexits' EX_TEMPFAIL, which no DOS
-// error number uses).
-constexpr int kSomeProgramFailed = 75;
-
-// The computer player's command tail is cut to this many characters. It
-// is outside input and is never interpreted: no shell sees it.
-constexpr std::size_t kLongestTail = 126;
-
-// The last seven characters of the game's name line are its week, Sunday
-// first: due when the day's character is "1". A shorter line counts from
-// Sunday and is never due past its end.
-bool IsDueToday(const LineText& gameNameLine, int dayOfWeek);
-// A game config line ending in "/" asks for the host alone.
-bool WantsComputerPlayer(const LineText& gameConfigLine);
-// What of the line reaches the computer player.
-LineText ComputerPlayerTail(const LineText& gameConfigLine);
-
-// One night of the door in workDir.
-struct Night {
-  PathText workDir;
-  platform::LocalTime started;
-  int dayOfWeek = 0;  // the day whose games run (today, or --day)
-  LauncherOptions options;
-  NightLog* log = nullptr;
-  Journal* journal = nullptr;
-  // What happened, for the exit code and the log's last line.
-  int gamesDue = 0;
-  int gamesHosted = 0;
-  int programsFailed = 0;
-  bool stopped = false;
-};
 
 // Walks games 1 to gamesToRun through both lists of workDir, starting the
 // programs of each game due on the night's day that was not hosted today
@@ -65,7 +21,3 @@ struct Night {
 // complete run deletes the list it used. A run stopped by a request leaves
 // it for the next.
 Outcome RunNight(Night& night, std::int16_t gamesToRun);
-
-// What RunNight would do, one line a game on standard output, with no
-// program started and no file changed.
-Outcome PreviewNight(Night& night, std::int16_t gamesToRun);

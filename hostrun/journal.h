@@ -1,50 +1,18 @@
-// The launcher's journal: which games it started a host for, on which
-// date, so that no run hosts a game twice on one day, whatever stopped the
-// run before. It is a text file in the door directory, .dailyhost-journal,
-// a line a host start ("2026-12-22 GAME1", CR LF), kept for a week.
+// The launcher's journal as the launcher keeps it: read before the games
+// (gamelogs/journal_reader.h), pruned to the week, and a line added before
+// each host starts, so that no run hosts a game twice on one day, whatever
+// stopped the run before.
 #pragma once
 
-#include <cstdint>
-
 #include "common/run_error.h"
-#include "common/text.h"
-#include "platform/clock.h"
+#include "gamelogs/journal_reader.h"
 
-// A day as a count of days since 1970-01-01, so that dates subtract.
-std::int32_t DayNumber(int year, int month, int day);
-// The date of such a day (its time of day and weekday left at their
-// defaults).
-platform::LocalTime DateOfDayNumber(std::int32_t dayNumber);
-// "YYYY-MM-DD"
-Text<10> DateText(const platform::LocalTime& time);
-
-constexpr const char* kJournalUnreadable = "Could not read the launcher's journal.";
 constexpr const char* kJournalUnwritable = "Could not write the launcher's journal.";
 
-class Journal {
+class Journal : public JournalReader {
  public:
-  // Entries older than this many days are dropped.
-  static constexpr int kDaysKept = 7;
-  // A week of 30 games, with room to spare.
-  static constexpr int kMostEntries = 512;
-
-  // Reads workDir's journal (none is an empty one) as of `today`.
-  Outcome Read(const PathText& workDir, const platform::LocalTime& today);
   // Writes it anew without the entries past kDaysKept, when it has any.
   Outcome Prune();
-  bool HostedToday(int gameNumber) const;
   // Adds today's entry for the game, to the file first.
   Outcome Record(int gameNumber);
-
- private:
-  struct Entry {
-    std::int32_t day;
-    std::int16_t game;
-  };
-  PathText path_;
-  std::int32_t today_ = 0;
-  Text<10> todayText_;
-  Entry entries_[kMostEntries];
-  int count_ = 0;
-  bool stale_ = false;
 };

@@ -5,9 +5,11 @@
 
 #include "common/number.h"
 #include "common/version.h"
-#include "hostrun/door_config.h"
+#include "gamelogs/door_config.h"
+#include "hostrun/dry_run.h"
 #include "hostrun/game_run.h"
 #include "hostrun/journal.h"
+#include "hostrun/night.h"
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
 #include "hostrun/work_dir.h"

@@ -1,6 +1,6 @@
 #include "hostrun/night_log.h"
 
-#include "hostrun/journal.h"
+#include "gamelogs/journal_reader.h"
 #include "platform/console.h"
 
 namespace {

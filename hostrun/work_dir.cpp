@@ -1,5 +1,6 @@
 #include "hostrun/work_dir.h"
 
+#include "gamelogs/door_files.h"
 #include "platform/files.h"
 
 Outcome ReadWorkDir(PathText& workDir) {
@@ -18,19 +19,4 @@ Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock) {
   // Going on without the lock could host a game twice at once.
   if (error != 0) return Outcome::Message(1, kCannotLock).WithDetail(lockFile, error);
   return Outcome::Ok();
-}
-
-PathText InWorkDir(const PathText& workDir, const char* name) {
-  // Plain concatenation: the root directory already ends in the separator
-  // and then gives two in a row, which the system takes as one.
-  PathText path(workDir);
-  path.Append(platform::kPathSeparator);
-  path.Append(name);
-  return platform::FindIgnoringCase(path);
-}
-
-PathText LauncherFile(const PathText& workDir, const char* name) {
-  PathText path(workDir);
-  path.Append(platform::kPathSeparator);
-  return path.Append(name);
 }

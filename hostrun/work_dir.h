@@ -1,25 +1,17 @@
-// The door directory that the launcher runs in, and the fixed names of the
-// door's files and programs in it.
+// The door directory that the launcher runs in, and the names of the
+// launcher's files there that no reader of the door needs (the others are
+// in gamelogs/door_files.h).
 #pragma once
 
 #include "common/run_error.h"
 #include "common/text.h"
 #include "platform/lock.h"
 
-constexpr const char* kDoorConfigName = "KTDDOOR.CFG";
-constexpr const char* kGameConfigName = "KTDPGFS.DAT";
-constexpr const char* kGameNameListName = "GAMENAME.CFG";
-constexpr const char* kComputerPlayerName = "CPLAYER.EXE";
-constexpr const char* kHostName = "HOST.EXE";
-constexpr const char* kGameDirPrefix = "GAME";
 // Where --backup keeps the copies: BACKUP/GAME1/turn-0041.
 constexpr const char* kBackupDirName = "BACKUP";
-// The launcher's own files in the door directory, their names as spelt:
-// the file whose lock keeps a second run out (it stays in the directory),
-// the journal of the games hosted, and the game config taken for the run.
+// The file whose lock keeps a second run out (it stays in the directory),
+// its name as spelt.
 constexpr const char* kLockFileName = ".dailyhost-lock";
-constexpr const char* kJournalName = ".dailyhost-journal";
-constexpr const char* kTakenGameConfigName = ".dailyhost-pending";
 
 constexpr const char* kRunInProgress = "Another dailyhost run is in progress.";
 constexpr const char* kCannotLock = "Could not lock the door directory.";
@@ -35,10 +27,3 @@ Outcome ReadWorkDir(PathText& workDir);
 // Takes the lock that keeps a second launcher out of workDir while this one
 // runs; `lock` holds it until it ends. A run that cannot take it stops.
 Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock);
-
-// workDir, the separator and `name`, as spelt, or else as the one entry of
-// workDir that matches it ignoring letter case: files copied from DOS keep
-// their names in any case. The name as formed when neither exists.
-PathText InWorkDir(const PathText& workDir, const char* name);
-// workDir, the separator and one of the launcher's own names, exactly.
-PathText LauncherFile(const PathText& workDir, const char* name);

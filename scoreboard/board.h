@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/text.h"
-#include "scoreboard/host_logs.h"
+#include "gamelogs/host_logs.h"
 #include "scoreboard/settings.h"
 #include "scoreboard/styles.h"
 

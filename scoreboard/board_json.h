@@ -3,10 +3,10 @@
 // them. The layout is in rankvold(5).
 #pragma once
 
+#include "gamelogs/host_logs.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_encoding.h"
 #include "scoreboard/history.h"
-#include "scoreboard/host_logs.h"
 
 // With a history, "changes" and "history" follow the leaders.
 void WriteBoardJson(const BoardLines& lines, const PlayerTable& table, const History* history,

@@ -9,8 +9,8 @@
 #include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "gamelogs/host_logs.h"
 #include "scoreboard/board_encoding.h"
-#include "scoreboard/host_logs.h"
 
 // The turns kept: a game of VGA Planets rarely passes a few hundred.
 constexpr int kHistoryTurns = 1000;

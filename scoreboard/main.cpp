@@ -1,10 +1,10 @@
 // rankvold: turns a game's host logs into the framed scoreboard file.
+#include "gamelogs/host_logs.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/start_up.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
-#include "scoreboard/host_logs.h"
 #include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
 

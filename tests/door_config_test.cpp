@@ -1,4 +1,4 @@
-#include "hostrun/door_config.h"
+#include "gamelogs/door_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "hostrun/game_run.h"
+#include "gamelogs/door_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "hostrun/work_dir.h"
+#include "gamelogs/door_files.h"
 #include "platform/files.h"
 #include "tests/support/test_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/text_file.h"
-#include "scoreboard/host_logs.h"
+#include "gamelogs/host_logs.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_text.h"
 

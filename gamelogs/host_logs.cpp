@@ -1,4 +1,4 @@
-#include "scoreboard/host_logs.h"
+#include "gamelogs/host_logs.h"
 
 #include "common/number.h"
 #include "platform/text_input.h"

@@ -1,7 +1,7 @@
-#include "hostrun/door_config.h"
+#include "gamelogs/door_config.h"
 
 #include "common/number.h"
-#include "hostrun/work_dir.h"
+#include "gamelogs/door_files.h"
 #include "platform/text_input.h"
 
 namespace {

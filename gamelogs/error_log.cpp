@@ -1,4 +1,4 @@
-#include "common/error_log.h"
+#include "gamelogs/error_log.h"
 
 #include "platform/text_input.h"
 

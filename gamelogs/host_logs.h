@@ -1,13 +1,13 @@
 // The reader of the host's Score.Log (one line of statistics per race);
-// Error.Log's is in common/error_log.h, shared with the launcher.
+// Error.Log's, which the launcher reads too, is in gamelogs/error_log.h.
 #pragma once
 
 #include <cstdint>
 
-#include "common/error_log.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
+#include "gamelogs/error_log.h"
 
 struct PlayerRecord {
   Text<20> name;
@@ -28,7 +28,7 @@ struct PlayerTable {
 constexpr const char* kScoreLogMissing = "Could not find the Score.Log for processing.";
 constexpr const char* kScoreLogBroken = "Score.Log is messed up or missing.";
 
-// gameDir + "Score.Log"; Error.Log is read by common/error_log.h.
+// gameDir + "Score.Log"; Error.Log is read by gamelogs/error_log.h.
 Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table);
 
 // The same reading over an open log: for tests and fuzzing.
