@@ -5,6 +5,7 @@
 #include "common/text_file.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
+#include "platform/directory_copy.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/text_input.h"

@@ -2,7 +2,8 @@
 
 #include "common/number.h"
 #include "hostrun/work_dir.h"
-#include "platform/files.h"
+#include "platform/append_file.h"
+#include "platform/replacement_file.h"
 #include "platform/text_input.h"
 
 namespace {

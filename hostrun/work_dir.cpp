@@ -1,6 +1,7 @@
 #include "hostrun/work_dir.h"
 
 #include "platform/files.h"
+#include "platform/path_walk.h"
 
 Outcome ReadWorkDir(PathText& workDir) {
   int error = platform::CurrentDirectory(workDir);
