@@ -1,8 +1,8 @@
 // Where the walk of a relative path begins. The walk itself, one component
 // at a time with the owner rule for links, is internal to the file layer
-// (path_walk_posix.h; on Windows the system walks, path_walk_win32.h), and
-// every open of replacement_file.h, append_file.h and directory_copy.h
-// goes through it.
+// (path_walk_posix.h; on Windows the system walks, path_walk_win32.h):
+// ReplacementFile, AppendFile and the folder that copies go into are
+// looked up by it.
 #pragma once
 
 #include "common/text.h"
