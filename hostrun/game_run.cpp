@@ -6,6 +6,7 @@
 #include "hostrun/program_start.h"
 #include "hostrun/taken_list.h"
 #include "platform/console.h"
+#include "platform/directory_copy.h"
 #include "platform/files.h"
 #include "platform/process.h"
 

@@ -4,6 +4,7 @@
 #include "gamelogs/error_log.h"
 #include "hostrun/work_dir.h"
 #include "platform/console.h"
+#include "platform/directory_copy.h"
 #include "platform/files.h"
 
 Turn ReadTurn(const PathText& gameDir) {

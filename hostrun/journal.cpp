@@ -1,6 +1,7 @@
 #include "hostrun/journal.h"
 
-#include "platform/files.h"
+#include "platform/append_file.h"
+#include "platform/replacement_file.h"
 
 Outcome Journal::Prune() {
   if (!stale_) return Outcome::Ok();

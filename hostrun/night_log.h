@@ -5,8 +5,8 @@
 
 #include "common/run_error.h"
 #include "common/text.h"
+#include "platform/append_file.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 
 constexpr const char* kLogUnopenable = "Could not open the log file.";
 constexpr const char* kLogUnwritable = "Could not write to the log file.";

@@ -1,7 +1,7 @@
 #include "hostrun/work_dir.h"
 
 #include "gamelogs/door_files.h"
-#include "platform/files.h"
+#include "platform/path_walk.h"
 
 Outcome ReadWorkDir(PathText& workDir) {
   int error = platform::CurrentDirectory(workDir);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "scoreboard/board_json.h"
 #include "scoreboard/sauce.h"
 

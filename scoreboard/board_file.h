@@ -7,7 +7,7 @@
 
 #include "common/run_error.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_encoding.h"
 #include "scoreboard/history.h"

@@ -4,6 +4,7 @@
 
 #include "common/number.h"
 #include "platform/files.h"
+#include "platform/replacement_file.h"
 #include "platform/text_input.h"
 #include "scoreboard/board.h"
 #include "scoreboard/cp437.h"

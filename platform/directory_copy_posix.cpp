@@ -1,0 +1,293 @@
+#include "platform/directory_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/run_error.h"
+#include "platform/errors.h"
+#include "platform/path_walk_posix.h"
+#include "platform/posix_io.h"
+
+namespace platform {
+
+namespace {
+
+// The names a copy is made under, and an old copy of the same name moved
+// to while it is replaced. The launcher's lock keeps a second run out, so
+// one of them found at the start was left by a stopped run.
+constexpr const char* kCopyTemporary = ".dailyhost-copy";
+constexpr const char* kCopyReplaced = ".dailyhost-replaced";
+
+// How deep missing folders above a copy are made: the backup folder and the
+// game's folder in it.
+constexpr int kFoldersMade = 2;
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// A folder's or file's mode, and for root its owner, from `like`; the owner
+// first, as a change of owner may clear the set-ID bits.
+int TakeModeAndOwner(int fd, const struct stat& like) {
+  if (geteuid() == 0 && fchown(fd, like.st_uid, like.st_gid) != 0) {
+    return DosError(errno, dos::kAccessDenied);
+  }
+  if (fchmod(fd, like.st_mode & 07777) != 0) return DosError(errno, dos::kAccessDenied);
+  return 0;
+}
+
+// Opens the folder at `path`, making it with `like`'s mode when it is
+// missing, and its parent too when `depth` allows.
+int OpenFolderMaking(const char* path, const struct stat& like, int depth, int& fd) {
+  fd = -1;
+  Found found;
+  int error = FindName(path, found, true);
+  if (error == dos::kPathNotFound && depth > 1) {
+    PathText parent(path);
+    std::size_t start = LastComponent(parent);
+    if (start <= 1) return error;
+    parent = PathText(parent.Data(), start - 1);
+    int parentFd = -1;
+    error = OpenFolderMaking(parent.CStr(), like, depth - 1, parentFd);
+    if (error != 0) return error;
+    close(parentFd);
+    error = FindName(path, found, true);
+  }
+  if (error != 0) return error;
+  if (found.descriptor >= 0) return cause::kNotRegularFile;
+  if (!found.exists) {
+    if (mkdirat(found.directory, found.name.CStr(), 0700) != 0 && errno != EEXIST) {
+      error = DosError(errno, dos::kAccessDenied);
+      close(found.directory);
+      return error;
+    }
+    fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    close(found.directory);
+    if (fd < 0) return DosError(errno, dos::kAccessDenied);
+    error = TakeModeAndOwner(fd, like);
+    if (error != 0) CloseQuietly(fd);
+    return error;
+  }
+  if (!S_ISDIR(found.info.st_mode)) {
+    close(found.directory);
+    return dos::kAccessDenied;
+  }
+  fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  close(found.directory);
+  if (fd < 0) return DosError(errno, dos::kAccessDenied);
+  struct stat now;
+  if (fstat(fd, &now) != 0 || !SameFile(now, found.info)) {
+    CloseQuietly(fd);
+    return dos::kAccessDenied;
+  }
+  return 0;
+}
+
+// Removes the folder `name` of `parent` with the files in it; none there
+// is no failure. A folder of its own inside is removed when empty.
+int RemoveCopy(int parent, const char* name) {
+  int fd = OpenAt(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT ? 0 : DosError(errno, dos::kAccessDenied);
+  // A copy of a read-only game is a read-only folder: made writable to
+  // empty it, which its owner may.
+  fchmod(fd, 0700);
+  // Removing entries while reading the folder may hide some from the read:
+  // passes until one removes nothing.
+  for (int pass = 0; pass < 8; ++pass) {
+    bool removedAny = false;
+    int list = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (list < 0) break;
+    lseek(list, 0, SEEK_SET);
+    ForEachEntry(list, [&](const char* entry) {
+      if (IsDotOrDotDot(entry)) return;
+      if (unlinkat(fd, entry, 0) == 0 || unlinkat(fd, entry, AT_REMOVEDIR) == 0) {
+        removedAny = true;
+      }
+    });
+    if (!removedAny) break;
+  }
+  close(fd);
+  if (unlinkat(parent, name, AT_REMOVEDIR) != 0) return DosError(errno, dos::kAccessDenied);
+  return 0;
+}
+
+// Copies the entry `name` of `source` into `copy` when it is a regular
+// file, with its mode, times and (root) owner; `copied` says whether it was.
+int CopyOneFile(int source, const char* name, int copy, bool& copied) {
+  copied = false;
+  int in = OpenAt(source, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (in < 0) {
+    // A link (ELOOP) is no regular file of the game: left out.
+    return errno == ELOOP || errno == ENXIO ? 0 : DosError(errno, dos::kDiskReadError);
+  }
+  struct stat info;
+  if (fstat(in, &info) != 0) {
+    int error = DosError(errno, dos::kDiskReadError);
+    close(in);
+    return error;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(in);
+    return 0;
+  }
+  fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  int out = OpenAt(copy, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (out < 0) {
+    int error = DosError(errno, dos::kAccessDenied);
+    close(in);
+    return error;
+  }
+  char buffer[16384];
+  int error = 0;
+  for (;;) {
+    ssize_t count = read(in, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) error = DosError(errno, dos::kDiskReadError);
+    if (count <= 0) break;
+    error = WriteAll(out, buffer, static_cast<std::size_t>(count));
+    if (error != 0) break;
+  }
+  close(in);
+  if (error == 0) error = TakeModeAndOwner(out, info);
+  struct timespec times[2] = {info.st_atim, info.st_mtim};
+  if (error == 0 && futimens(out, times) != 0) error = DosError(errno, dos::kAccessDenied);
+  if (error == 0 && fsync(out) != 0 && errno != EINVAL) {
+    error = DosError(errno, dos::kDiskWriteError);
+  }
+  int closed = CloseChecked(out, dos::kDiskWriteError);
+  if (error == 0) error = closed;
+  copied = error == 0;
+  return error;
+}
+
+// Fills the open folder `copy` from `source`.
+int CopyFiles(int source, int copy, int& files) {
+  int list = fcntl(source, F_DUPFD_CLOEXEC, 0);
+  if (list < 0) return DosError(errno, dos::kDiskReadError);
+  int error = 0;
+  ForEachEntry(list, [&](const char* entry) {
+    if (error != 0 || IsDotOrDotDot(entry)) return;
+    bool copied = false;
+    error = CopyOneFile(source, entry, copy, copied);
+    if (copied) ++files;
+  });
+  return error;
+}
+
+}  // namespace
+
+int CopyDirectoryFiles(const char* from, const char* into, const char* name, int& files) {
+  files = 0;
+  int source = OpenRetrying(from, O_RDONLY | O_DIRECTORY);
+  if (source < 0) return DosError(errno, dos::kPathNotFound);
+  struct stat like;
+  if (fstat(source, &like) != 0) {
+    int error = DosError(errno, dos::kPathNotFound);
+    close(source);
+    return error;
+  }
+  int target = -1;
+  int error = OpenFolderMaking(into, like, kFoldersMade, target);
+  if (error != 0) {
+    close(source);
+    return error;
+  }
+  // What a stopped run left.
+  RemoveCopy(target, kCopyTemporary);
+  RemoveCopy(target, kCopyReplaced);
+  int copy = -1;
+  if (mkdirat(target, kCopyTemporary, 0700) != 0) {
+    error = DosError(errno, dos::kAccessDenied);
+  } else {
+    copy = OpenAt(target, kCopyTemporary, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (copy < 0) error = DosError(errno, dos::kAccessDenied);
+  }
+  if (error == 0) error = CopyFiles(source, copy, files);
+  // The folder's mode last: a read-only one could not have been filled.
+  if (error == 0) error = TakeModeAndOwner(copy, like);
+  if (error == 0 && fsync(copy) != 0 && errno != EINVAL) {
+    error = DosError(errno, dos::kDiskWriteError);
+  }
+  CloseQuietly(copy);
+  close(source);
+  if (error == 0) {
+    struct stat old;
+    bool replacing = fstatat(target, name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replacing && renameat(target, name, target, kCopyReplaced) != 0) {
+      error = DosError(errno, dos::kAccessDenied);
+    }
+    if (error == 0 && renameat(target, kCopyTemporary, target, name) != 0) {
+      error = DosError(errno, dos::kAccessDenied);
+      // The old copy back under its name.
+      if (replacing) renameat(target, kCopyReplaced, target, name);
+    }
+    if (error == 0 && replacing) RemoveCopy(target, kCopyReplaced);
+    if (error == 0 && fsync(target) != 0 && errno != EINVAL) {
+      error = DosError(errno, dos::kDiskWriteError);
+    }
+  }
+  if (error != 0) {
+    RemoveCopy(target, kCopyTemporary);
+    files = 0;
+  }
+  close(target);
+  return error;
+}
+
+int RemoveOldCopies(const char* into, int keep, int& removed) {
+  removed = 0;
+  Found found;
+  int error = FindName(into, found, true);
+  if (error != 0) return error;
+  if (found.descriptor >= 0 || !found.exists || !S_ISDIR(found.info.st_mode)) {
+    if (found.directory >= 0) close(found.directory);
+    return dos::kPathNotFound;
+  }
+  int folder = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  close(found.directory);
+  if (folder < 0) return DosError(errno, dos::kPathNotFound);
+  // One pass a removal, each finding the oldest: no list to hold, and a
+  // night removes one copy.
+  for (;;) {
+    int count = 0;
+    NameText oldest;
+    struct timespec oldestTime = {};
+    int list = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (list < 0) {
+      error = DosError(errno, dos::kPathNotFound);
+      break;
+    }
+    lseek(list, 0, SEEK_SET);
+    ForEachEntry(list, [&](const char* entry) {
+      struct stat info;
+      if (entry[0] == '.' || fstatat(folder, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISDIR(info.st_mode)) {
+        return;
+      }
+      NameText name(entry);
+      const struct timespec& time = info.st_mtim;
+      bool older = count == 0 || time.tv_sec < oldestTime.tv_sec ||
+                   (time.tv_sec == oldestTime.tv_sec &&
+                    (time.tv_nsec < oldestTime.tv_nsec || (time.tv_nsec == oldestTime.tv_nsec &&
+                                                           std::strcmp(entry, oldest.CStr()) < 0)));
+      ++count;
+      if (older) {
+        oldest = name;
+        oldestTime = time;
+      }
+    });
+    if (count <= keep) break;
+    error = RemoveCopy(folder, oldest.CStr());
+    if (error != 0) break;
+    ++removed;
+  }
+  close(folder);
+  return error;
+}
+
+}  // namespace platform
