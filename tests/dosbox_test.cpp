@@ -122,7 +122,8 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   EXPECT_EQ(run.standardOutput + run.standardError, "");
   // The computer player's words one blank apart, then the host's game
   // directory in DOS form.
-  EXPECT_EQ(ReadFile(night.door + "/ARGS.TXT"),
+  // Both take their notes in the game directory their first word names.
+  EXPECT_EQ(ReadFile(night.door + "/GAME1/ARGS.TXT"),
             Lines({"[ GAME1 3 7 11 /Race:9,x=y;z]", "[ C:\\GAME1]"}));
   EXPECT_EQ(ReadFile(night.door + "/GAME1/Error.Log"), kErrorLog43);
   EXPECT_EQ(ReadFile(night.door + "/GAME1/Score.Log"), kScoreLog43);
@@ -137,8 +138,8 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
 
   // Nothing of DOSBox's in the door, its game, HOME or TMPDIR.
   std::vector<std::string> door = {
-      "ARGS.TXT",         "CPLAYER.EXE",  "GAME1",    "GAME1/Error.Log", "GAME1/Rankvold.TXT",
-      "GAME1/Score.Log",  "GAMENAME.CFG", "HOST.EXE", "KTDDOOR.CFG",     "VGAP",
+      "CPLAYER.EXE",      "GAME1",        "GAME1/ARGS.TXT", "GAME1/Error.Log", "GAME1/Rankvold.TXT",
+      "GAME1/Score.Log",  "GAMENAME.CFG", "HOST.EXE",       "KTDDOOR.CFG",     "VGAP",
       "VGAP/CPLAYER.EXE", "VGAP/HOST.EXE"};
   // The launcher's lock and journal, kept for the next run.
   door.insert(door.begin(), {".dailyhost-journal", ".dailyhost-lock"});
@@ -152,7 +153,7 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   // again the same day once its journal line is gone.
   fs::remove(night.door + "/.dailyhost-journal");
   WriteFile(night.door + "/KTDPGFS.DAT", Lines({"GAME1 3"}));
-  WriteFile(night.door + "/EXITCODE.TXT", "7\r\n");
+  WriteFile(night.door + "/GAME1/EXITCODE.TXT", "7\r\n");
   fs::remove(log);
   run = night.Run(launcher, kDosboxPath);
   EXPECT_EQ(run.exitCode, 75);
@@ -177,6 +178,7 @@ struct ErrorlevelCase {
   int exitCode;
   const char* standardError;
   const char* seen;  // the line of ARGS.TXT
+  bool notesInGame;  // the notes in GAME1, else in the DOS folder
 };
 
 TEST(DosboxWrappers, ExitWithTheDosProgramsErrorlevel) {
@@ -188,7 +190,8 @@ TEST(DosboxWrappers, ExitWithTheDosProgramsErrorlevel) {
        nullptr,
        7,
        "HOST.EXE: D:\\HOST.EXE ended with errorlevel 7\n",
-       "[ C:\\GAME1]"},
+       "[ C:\\GAME1]",
+       true},
       // A folder whose path DOS could not name.
       {"CPLAYER.EXE",
        {"-x", "Y"},
@@ -196,18 +199,30 @@ TEST(DosboxWrappers, ExitWithTheDosProgramsErrorlevel) {
        "DOS 100% here",
        255,
        "CPLAYER.EXE: D:\\CPLAYER.EXE ended with errorlevel 255\n",
-       "[ -x Y]"},
-      {"CPLAYER.EXE", {}, nullptr, nullptr, 0, "", "[]"},
+       "[ -x Y]",
+       false},
+      // The game its first word names, in any letter case.
+      {"CPLAYER.EXE",
+       {"game1", "9"},
+       "3",
+       nullptr,
+       3,
+       "CPLAYER.EXE: D:\\CPLAYER.EXE ended with errorlevel 3\n",
+       "[ game1 9]",
+       true},
+      {"CPLAYER.EXE", {}, nullptr, nullptr, 0, "", "[]", false},
   };
   for (const ErrorlevelCase& test : cases) {
     DosDoor door;
-    if (test.exitCodeFile != nullptr) WriteFile(door.door + "/EXITCODE.TXT", test.exitCodeFile);
+    std::string folder = door.door + "/VGAP";
     std::vector<std::string> variables;
     if (test.dosFolder != nullptr) {
-      std::string folder = door.root + "/" + test.dosFolder;
+      folder = door.root + "/" + test.dosFolder;
       fs::rename(door.door + "/VGAP", folder);
       variables.push_back("VGAP_DOS_DIR=" + folder);
     }
+    std::string notes = test.notesInGame ? door.door + "/GAME1" : folder;
+    if (test.exitCodeFile != nullptr) WriteFile(notes + "/EXITCODE.TXT", test.exitCodeFile);
     std::vector<std::string> command = {door.door + "/" + test.program};
     for (const std::string& argument : test.arguments) {
       command.push_back(argument == "GAME1" ? door.door + "/GAME1" : argument);
@@ -216,7 +231,7 @@ TEST(DosboxWrappers, ExitWithTheDosProgramsErrorlevel) {
     EXPECT_EQ(run.exitCode, test.exitCode) << test.program;
     EXPECT_EQ(run.standardOutput, "") << test.program;
     EXPECT_EQ(run.standardError, test.standardError) << test.program;
-    EXPECT_EQ(ReadFileIfAny(door.door + "/ARGS.TXT"), Lines({test.seen})) << test.program;
+    EXPECT_EQ(ReadFileIfAny(notes + "/ARGS.TXT"), Lines({test.seen})) << test.program;
     EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{}) << test.program;
   }
 }
@@ -307,7 +322,8 @@ TEST(DosboxWrappers, RefuseWhatDosboxOrDosWouldChangeWithoutStartingIt) {
     EXPECT_EQ(run.standardOutput, "") << want;
     EXPECT_EQ(run.standardError, want);
     EXPECT_FALSE(FileExists(door.stub + "/dosbox.runs")) << want;
-    EXPECT_FALSE(FileExists(door.door + "/ARGS.TXT")) << want;
+    EXPECT_FALSE(FileExists(door.door + "/GAME1/ARGS.TXT")) << want;
+    EXPECT_FALSE(FileExists(door.door + "/VGAP/ARGS.TXT")) << want;
     EXPECT_EQ(ListTree(door.door + "/t m p"), std::vector<std::string>{}) << want;
     EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{}) << want;
   }

@@ -3,15 +3,19 @@
 ; CPLAYER.EXE: DOS loads a file without the "MZ" mark as a .COM, whatever
 ; its name), so that the wrappers are tried on a real DOS program.
 ;
+; Its notes, ARGS.TXT and EXITCODE.TXT, are in the directory that the
+; first word of its command tail names (the host's C:\GAME1, the computer
+; player's GAME1), or else in D:\, the folder it was started from.
+;
 ; Each run:
-; 1. appends one line to ARGS.TXT in the current directory: the command
-;    tail exactly as DOS handed it over (PSP 81h), between [ and ];
+; 1. appends one line to ARGS.TXT: the command tail exactly as DOS handed
+;    it over (PSP 81h), between [ and ];
 ; 2. when the first word is a directory in absolute DOS form (d:\NAME),
 ;    takes it as a game directory: rewrites its Error.Log with the turn of
 ;    line 4, columns 18-21, plus one (0 plus one without a number there),
 ;    and its Score.Log with one race whose score is the new turn;
-; 3. exits with the errorlevel written in EXITCODE.TXT of the current
-;    directory (decimal, 0-255), or 0 when there is none.
+; 3. exits with the errorlevel written in EXITCODE.TXT (decimal, 0-255),
+;    or 0 when there is none.
 ; A DOS call that fails ends it with errorlevel 250.
 ;
 ; Assemble: nasm -f bin -o STANDIN.COM standin.asm
@@ -25,6 +29,41 @@ TURNCOL equ     18              ; the turn's first column on line 4
 
 start:
         cld
+        ; The first word, as a name.
+        mov     si, 81h
+.blank: lodsb
+        cmp     al, ' '
+        je      .blank
+        cmp     al, 9
+        je      .blank
+        dec     si
+        mov     [wordStart], si
+        mov     di, path
+.word:  lodsb
+        cmp     al, ' '         ; blank, tab or the CR that ends the tail
+        jbe     .named
+        stosb
+        jmp     .word
+.named: mov     [pathEnd], di
+        mov     byte [di], 0
+
+        ; The notes' folder: the word when it names a directory, else D:.
+        mov     di, notes
+        mov     si, dDrive
+        cmp     byte [path], 0
+        je      .notes
+        mov     dx, path
+        mov     ax, 4300h       ; get attributes
+        int     21h
+        jc      .notes
+        test    cl, 10h         ; a directory
+        jz      .notes
+        mov     si, path
+.notes: call    copyText
+        mov     al, '\'
+        stosb
+        mov     [notesEnd], di
+
         ; 1. "[" tail "]" CR LF, appended to ARGS.TXT.
         mov     di, outText
         mov     al, '['
@@ -36,27 +75,19 @@ start:
         mov     si, argsEnd
         mov     cx, argsEndLen
         rep     movsb
-        mov     dx, argsName
+        push    di
+        mov     si, argsName
+        call    notesPath
+        pop     di
+        mov     dx, notes
         call    openAppend
         call    writeOut
 
         ; 2. A first word "d:\..." names the game directory.
-        mov     si, 81h
-.blank: lodsb
-        cmp     al, ' '
-        je      .blank
-        cmp     al, 9
-        je      .blank
-        dec     si
+        mov     si, [wordStart]
         cmp     word [si+1], ':' | ('\' << 8)
         jne     exitCode
-        mov     di, path
-.word:  lodsb
-        cmp     al, ' '         ; blank, tab or the CR that ends the tail
-        jbe     .named
-        stosb
-        jmp     .word
-.named: mov     [pathEnd], di
+        mov     di, [pathEnd]
         mov     si, errorLogName
         call    copyName
 
@@ -114,8 +145,10 @@ start:
 
         ; 3. The errorlevel from EXITCODE.TXT.
 exitCode:
+        mov     si, exitName
+        call    notesPath
         xor     bx, bx
-        mov     dx, exitName
+        mov     dx, notes
         mov     ax, 3D00h
         int     21h
         jc      .exit
@@ -220,6 +253,11 @@ putNumber:
         jnz     .digit
         ret
 
+; The name at SI after the notes' folder: the note's path at notes.
+notesPath:
+        mov     di, [notesEnd]
+        ; falls through
+
 ; The name at SI, with its NUL, copied to DI: the file in the game
 ; directory.
 copyName:
@@ -228,6 +266,15 @@ copyName:
         test    al, al
         jnz     copyName
         ret
+
+; The text at SI up to its NUL, copied to DI without it.
+copyText:
+        lodsb
+        test    al, al
+        jz      .done
+        stosb
+        jmp     copyText
+.done:  ret
 
 ; BX: the file at DX opened for writing at its end, created when missing.
 openAppend:
@@ -272,6 +319,7 @@ writeOut:
         jc      fail
         ret
 
+dDrive          db      'D:', 0
 argsName        db      'ARGS.TXT', 0
 exitName        db      'EXITCODE.TXT', 0
 errorLogName    db      '\ERROR.LOG', 0
@@ -307,4 +355,7 @@ buffer          resb    bufferSize
 outText             resb    1024
 path            resb    140
 pathEnd         resw    1
+wordStart       resw    1
+notes           resb    160
+notesEnd        resw    1
 turn            resw    1
