@@ -78,6 +78,8 @@ ReasonText ReasonOf(int error) {
       return "Reserved device name";
     case cause::kNoProgress:
       return "No progress for 30 seconds";
+    case cause::kNoAccount:
+      return "Owner has no account";
     default: {
       ReasonText reason("System error ");
       return reason.Append(NumberText(error));

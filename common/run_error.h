@@ -33,6 +33,7 @@ constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
 constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
 constexpr int kNoProgress = kFirst + 6;          // a pipe or device stopped taking a write
+constexpr int kNoAccount = kFirst + 7;           // a file's owner that no account names
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a write that made no

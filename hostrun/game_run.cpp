@@ -5,6 +5,7 @@
 #include "hostrun/guard.h"
 #include "hostrun/program_start.h"
 #include "hostrun/taken_list.h"
+#include "platform/account.h"
 #include "platform/console.h"
 #include "platform/directory_copy.h"
 #include "platform/files.h"
@@ -28,12 +29,17 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
+  GameStart start;
+  start.game = game;
   // The directory is one argument, whatever characters its path holds.
-  PathText gameDir = InWorkDir(night.workDir, game.CStr());
+  start.dir = InWorkDir(night.workDir, game.CStr());
+  const PathText& gameDir = start.dir;
   if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) return;
+  // Run by root, the owner of the game directory.
+  start.refused = platform::AccountFor(gameDir, night.workDir, night.account);
   if (WantsComputerPlayer(lines.config)) {
     LineText tail = ComputerPlayerTail(lines.config);
-    StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
+    StartProgram(night, start, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
                  tail.Length(), platform::Tail::kCommandTail);
     if (platform::StopRequested() != 0) return;
   }
@@ -47,7 +53,7 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   Turn before = ReadTurn(gameDir);
   // Hosted: the host ran, ended well and advanced the turn (when it was
   // known), whatever the computer player did.
-  bool ended = StartProgram(night, game, InWorkDir(night.workDir, kHostName), gameDir.Data(),
+  bool ended = StartProgram(night, start, InWorkDir(night.workDir, kHostName), gameDir.Data(),
                             gameDir.Length(), platform::Tail::kOneArgument);
   // A host under DOSBox ends with 0 whatever it did: the turn tells.
   bool advanced = CheckTurn(night, game, before, gameDir);

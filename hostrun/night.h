@@ -6,6 +6,7 @@
 #include "hostrun/journal.h"
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
+#include "platform/account.h"
 #include "platform/clock.h"
 
 // The exit code of a complete run in which a program that was due could
@@ -26,4 +27,7 @@ struct Night {
   int gamesHosted = 0;
   int programsFailed = 0;
   bool stopped = false;
+  // Whom the last game's programs started as, kept for the next game of
+  // the same owner.
+  platform::Account account;
 };

@@ -13,13 +13,13 @@ Text<32> Seconds(std::int64_t milliseconds) {
   return text;
 }
 
-// "Dos Error #N", then the program's path and the reason. The system's
-// code is shown as it is; a cause counts as DOS's 5.
-void ReportStartFailure(int code, const PathText& program) {
+// "Dos Error #N", then the path the start was refused for and the reason.
+// The system's code is shown as it is; a cause counts as DOS's 5.
+void ReportStartFailure(int code, const PathText& path) {
   LineText line(kStartFailed);
   line.Append(NumberText(DosNumberOf(code)));
   platform::WriteConsoleLine(line);
-  platform::WriteConsoleLine(Outcome::MakeDetailLine(program, ReasonOf(code)));
+  platform::WriteConsoleLine(Outcome::MakeDetailLine(path, ReasonOf(code)));
 }
 
 // The program's name in the door, as the log and the console call it.
@@ -31,21 +31,68 @@ const char* BaseName(const PathText& program) {
   return name;
 }
 
+// A program's lines into the log, after the game and the program's name.
+// A control character but the tab shows as "?": what a program writes
+// cannot make a line of the log look like another, or play with the
+// terminal it is read on.
+class LoggedOutput final : public platform::ProgramOutput {
+ public:
+  LoggedOutput(NightLog& log, const GameName& game, const char* name)
+      : log_(log), game_(game), name_(name) {}
+  void Line(const char* text, std::size_t length) override {
+    LogText line(game_);
+    line.Append(": ").Append(name_).Append(": ");
+    for (std::size_t i = 0; i < length; ++i) {
+      auto c = static_cast<unsigned char>(text[i]);
+      line.Append((c < 0x20 && c != '\t') || c == 0x7F ? '?' : text[i]);
+    }
+    log_.Write(line);
+  }
+
+ private:
+  NightLog& log_;
+  const GameName& game_;
+  const char* name_;
+};
+
+// What the log, and the console when any had to be killed, say of the
+// processes a program left running.
+void ReportLeftBehind(Night& night, const GameName& game, const char* name,
+                      const platform::ProgramEnd& end) {
+  if (end.leftBehind == 0) return;
+  bool one = end.leftBehind == 1;
+  LogText logged(game);
+  logged.Append(": ").Append(name).Append(" left ").Append(NumberText(end.leftBehind));
+  logged.Append(one ? " process" : " processes");
+  night.log->Write(logged.Append(end.leftKilled ? ", killed" : ", ended by SIGTERM"));
+  if (!end.leftKilled) return;
+  LineText said(game);
+  said.Append(": ").Append(name).Append(" left ").Append(NumberText(end.leftBehind));
+  platform::WriteConsoleLine(
+      said.Append(one ? " process; it was killed." : " processes; they were killed."));
+}
+
 }  // namespace
 
-bool StartProgram(Night& night, const GameName& game, const PathText& program, const char* tail,
+bool StartProgram(Night& night, const GameStart& game, const PathText& program, const char* tail,
                   std::size_t tailLength, platform::Tail form) {
-  LogText started(game);
+  const char* name = BaseName(program);
+  LogText started(game.game);
   started.Append(": starting \"").Append(program).Append('"');
   started.Append(platform::DescribeArguments(tail, tailLength, form));
+  if (game.refused == 0 && !night.account.own) started.Append(" as ").Append(night.account.name);
   night.log->Write(started);
   platform::ProgramEnd end;
-  int code = platform::RunProgram(program.CStr(), tail, tailLength, form,
-                                  night.options.timeLimitSeconds, end);
-  LogText ended(game);
-  ended.Append(": ").Append(BaseName(program));
+  LoggedOutput output(*night.log, game.game, name);
+  int code = game.refused;
+  if (code == 0) {
+    code = platform::RunProgram(program.CStr(), tail, tailLength, form,
+                                night.options.timeLimitSeconds, night.account, output, end);
+  }
+  LogText ended(game.game);
+  ended.Append(": ").Append(name);
   if (code != 0) {
-    ReportStartFailure(code, program);
+    ReportStartFailure(code, game.refused != 0 ? game.dir : program);
     ended.Append(" could not be started: Dos Error #").Append(NumberText(DosNumberOf(code)));
     ended.Append(", ").Append(ReasonOf(code));
     night.log->Write(ended);
@@ -67,10 +114,11 @@ bool StartProgram(Night& night, const GameName& game, const PathText& program, c
   night.log->Write(ended);
   // Only a failure is worth a console line; the log has every end.
   if (failed) {
-    LineText said(game);
-    said.Append(": ").Append(BaseName(program)).Append(how).Append('.');
+    LineText said(game.game);
+    said.Append(": ").Append(name).Append(how).Append('.');
     platform::WriteConsoleLine(said);
     ++night.programsFailed;
   }
+  ReportLeftBehind(night, game.game, name, end);
   return !failed;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/text.h"
+#include "platform/account.h"
 
 namespace platform {
 
@@ -37,7 +38,25 @@ struct ProgramEnd {
   int code = 0;                   // its exit code, or the signal's number when signalled
   bool timedOut = false;          // ended by the launcher at its time limit
   std::int64_t milliseconds = 0;  // how long it ran
+  // The processes it started that were still running once it had ended,
+  // and whether any of them had to be killed (POSIX: SIGKILL after
+  // SIGTERM and the grace; Windows: always, with the job).
+  int leftBehind = 0;
+  bool leftKilled = false;
 };
+
+// Where the lines a started program writes go besides the launcher's own
+// standard output and error, when they pass through the launcher: each
+// line once, without its line end; a line longer than kLongestOutputPiece
+// comes in pieces of that length.
+class ProgramOutput {
+ public:
+  virtual void Line(const char* text, std::size_t length) = 0;
+
+ protected:
+  ~ProgramOutput() = default;
+};
+constexpr std::size_t kLongestOutputPiece = 512;
 
 // Starts the program at `path` with `tail`, with this program's environment
 // and current directory and the system's defaults for signals or error
@@ -54,16 +73,31 @@ struct ProgramEnd {
 // that comes while it runs is passed on to its whole group, and the wait
 // goes on: the launcher never ends before its program.
 //
-// On POSIX, run by root (effective user 0), it starts nothing that another
-// user could have changed, and gives cause::kWritableByOthers instead: the
-// program, a link on the way to it, its directory or a directory above
-// that, not root's or writable by group or others (a sticky directory
-// above the program's own, as /tmp, excepted).
+// Nothing the program started outlives it: the launcher is the reaper of
+// all it starts (POSIX: PR_SET_CHILD_SUBREAPER, so that an orphan becomes
+// the launcher's child), and once the program has ended, whatever of it
+// is still running gets SIGTERM, and SIGKILL after the grace, until none
+// is left (Windows: the job is ended while it has processes).
+//
+// On POSIX it starts nothing that another user could have changed, and
+// gives cause::kWritableByOthers instead: the program, a link on the way
+// to it, its directory or a directory above that, owned by another than
+// root and the user it starts as, or writable by group or others (a sticky
+// directory above the program's own, as /tmp, excepted).
+//
+// A program started as another `account` than the launcher's own gets
+// that user, its groups, HOME, USER and LOGNAME, for good and with no way
+// to gain rights (no set-user-ID program works for it), a session of its
+// own, standard input from the null device, and no other descriptor of
+// the launcher's. Its standard output and error, and those of every
+// program when the launcher's are not a terminal, come through pipes that
+// the launcher copies, a line at a time, to its own, and to `output`.
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, ProgramEnd& end);
+               std::int64_t timeLimitSeconds, const Account& account, ProgramOutput& output,
+               ProgramEnd& end);
 
 // The grace a program gets between the request to end at its time limit
-// and being made to.
+// and being made to, and what it left running between SIGTERM and SIGKILL.
 constexpr std::int64_t kTimeLimitGraceSeconds = 10;
 
 // From here on the requests to stop that a service manager or a terminal

@@ -1,6 +1,9 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include "common/text.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
+#include "platform/path_walk_posix.h"
+#include "platform/posix_io.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -29,12 +34,12 @@ constexpr int kMostLinks = 40;
 
 int StartFailure(int error) { return DosError(error, kOtherStartFailure); }
 
-// Whether no one but root can change what `info` describes: a file's
-// bytes, a directory's entries. In a sticky directory others may add
-// entries but not rename or remove root's, so one is good enough above the
-// program's own directory (`ancestor`), as /tmp is.
-bool OnlyRootChanges(const struct stat& info, bool ancestor) {
-  if (info.st_uid != 0) return false;
+// Whether no one but root and `user` can change what `info` describes: a
+// file's bytes, a directory's entries. In a sticky directory others may
+// add entries but not rename or remove its owner's, so one is good enough
+// above the program's own directory (`ancestor`), as /tmp is.
+bool OnlyTrustedChange(const struct stat& info, uid_t user, bool ancestor) {
+  if (info.st_uid != 0 && info.st_uid != user) return false;
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
   return ancestor && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
 }
@@ -48,10 +53,11 @@ struct Directory {
   }
   // Opens `name` in `from` (or the root for none) without following a link
   // and takes its status from the open descriptor, so that what is judged
-  // is what was opened.
+  // is what was opened. O_PATH: a directory its user may search but not
+  // list is walked as exec walks it.
   int Open(int from, const char* name) {
-    int next = from < 0 ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                        : openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next = from < 0 ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                        : openat(from, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) return errno;
     if (fd >= 0) close(fd);
     fd = next;
@@ -61,18 +67,19 @@ struct Directory {
 
 // Walks `path` as exec resolves it, one name at a time from the root, and
 // judges everything that decides which bytes run: each directory passed
-// through must be root's and closed to others (sticky ones allowed above
-// the program's own directory), each link followed root's, and the program
-// a regular file of root's that no one else may write. Gives 0 when all
-// are; cause::kWritableByOthers when one is not; when the path cannot be
-// walked, the DOS number that the start would fail with.
+// through must be root's or `user`'s and closed to others (sticky ones
+// allowed above the program's own directory), each link followed root's
+// or `user`'s, and the program a regular file of theirs that no one else
+// may write. Gives 0 when all are; cause::kWritableByOthers when one is
+// not; when the path cannot be walked, the DOS number that the start
+// would fail with.
 //
 // The program is then started by its path, not from a descriptor: what
-// passed cannot change before the start, since only root can change any of
-// it. fexecve would not serve: a script would get /dev/fd/N for $0 (and
-// fail with that descriptor closed on exec), and the door's programs are
-// mostly wrapper scripts.
-int CheckOnlyRootChanges(const char* path) {
+// passed cannot change before the start, since only root and the user it
+// runs as can change any of it. fexecve would not serve: a script would
+// get /dev/fd/N for $0 (and fail with that descriptor closed on exec), and
+// the door's programs are mostly wrapper scripts.
+int CheckOnlyTrustedChange(const char* path, uid_t user) {
   PathText rest;
   if (path[0] != '/') {
     char current[PathText::kCapacity + 1];
@@ -84,7 +91,7 @@ int CheckOnlyRootChanges(const char* path) {
   Directory directory;
   int error = directory.Open(-1, nullptr);
   if (error != 0) return StartFailure(error);
-  if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+  if (!OnlyTrustedChange(directory.info, user, true)) return cause::kWritableByOthers;
   std::size_t at = 0;
   for (int links = 0;;) {
     while (at < rest.Length() && rest[at] == '/') ++at;
@@ -105,7 +112,7 @@ int CheckOnlyRootChanges(const char* path) {
       return StartFailure(errno);
     }
     if (S_ISLNK(entry.st_mode)) {
-      if (entry.st_uid != 0) return cause::kWritableByOthers;
+      if (entry.st_uid != 0 && entry.st_uid != user) return cause::kWritableByOthers;
       if (++links > kMostLinks) return StartFailure(ELOOP);
       char target[PathText::kCapacity + 1];
       ssize_t length = readlinkat(directory.fd, name.CStr(), target, sizeof target);
@@ -121,7 +128,7 @@ int CheckOnlyRootChanges(const char* path) {
       if (length > 0 && target[0] == '/') {
         error = directory.Open(-1, nullptr);
         if (error != 0) return StartFailure(error);
-        if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+        if (!OnlyTrustedChange(directory.info, user, true)) return cause::kWritableByOthers;
       }
       continue;
     }
@@ -129,16 +136,16 @@ int CheckOnlyRootChanges(const char* path) {
       if (!S_ISDIR(entry.st_mode)) return StartFailure(ENOTDIR);
       error = directory.Open(directory.fd, name.CStr());
       if (error != 0) return StartFailure(error);
-      if (!OnlyRootChanges(directory.info, true)) return cause::kWritableByOthers;
+      if (!OnlyTrustedChange(directory.info, user, true)) return cause::kWritableByOthers;
       continue;
     }
-    // The program: in a directory of root's alone, sticky or not. The
-    // launcher finds its programs in any letter case, so others could put
-    // one of theirs there under a name not yet taken.
-    if (!OnlyRootChanges(directory.info, false)) return cause::kWritableByOthers;
+    // The program: in a directory of root's or the user's alone, sticky or
+    // not. The launcher finds its programs in any letter case, so others
+    // could put one of theirs there under a name not yet taken.
+    if (!OnlyTrustedChange(directory.info, user, false)) return cause::kWritableByOthers;
     // Not a program that may be run, as exec would say.
     if (!S_ISREG(entry.st_mode)) return dos::kAccessDenied;
-    return OnlyRootChanges(entry, false) ? 0 : cause::kWritableByOthers;
+    return OnlyTrustedChange(entry, user, false) ? 0 : cause::kWritableByOthers;
   }
 }
 
@@ -147,8 +154,8 @@ int CheckOnlyRootChanges(const char* path) {
 namespace {
 
 // The requests to stop, and SIGCHLD, are blocked from HoldStopRequests on
-// and taken only by sigtimedwait: no handler, nothing that can interrupt a
-// write half-way.
+// and taken only from a signalfd or by sigtimedwait: no handler, nothing
+// that can interrupt a write half-way.
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int stopRequest = 0;
 
@@ -167,12 +174,6 @@ bool IsStopSignal(int number) {
   return false;
 }
 
-timespec After(std::int64_t milliseconds) {
-  if (milliseconds < 0) milliseconds = 0;
-  return {static_cast<time_t>(milliseconds / 1000),
-          static_cast<long>((milliseconds % 1000) * 1000000)};
-}
-
 // The terminal of which this process is in the foreground group, or -1:
 // then a program started from it gets the terminal while it runs, so that
 // it can read and write it and Ctrl-C reaches it.
@@ -183,10 +184,108 @@ int ForegroundTerminal() {
   return -1;
 }
 
+// A descriptor closed when it goes.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() { Close(); }
+  void Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
+// A started program's standard output or error on its way, a line at a
+// time, to the launcher's own stream `to` and to the night's ProgramOutput.
+struct OutputCopy {
+  Descriptor from;  // the pipe's end the launcher reads
+  int to = -1;
+  char text[kLongestOutputPiece];
+  std::size_t length = 0;
+
+  void Pass(ProgramOutput& output, const char* at, std::size_t count) {
+    if (count == 0) return;
+    // Best effort, as the launcher's own console lines.
+    WriteAll(to, at, count);
+    if (at[count - 1] == '\n') --count;
+    if (count > 0 && at[count - 1] == '\r') --count;
+    output.Line(at, count);
+  }
+
+  // Takes what the pipe holds, a bounded amount, so that a program that
+  // writes without pause cannot hold the wait; at the pipe's end, the
+  // unfinished line too.
+  void Take(ProgramOutput& output) {
+    for (int reads = 0; from.fd >= 0 && reads < 64; ++reads) {
+      ssize_t got = read(from.fd, text + length, sizeof text - length);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return;
+      if (got == 0) {
+        Pass(output, text, length);
+        length = 0;
+        from.Close();
+        return;
+      }
+      std::size_t begin = 0;
+      std::size_t end = length + static_cast<std::size_t>(got);
+      for (std::size_t i = length; i < end; ++i) {
+        if (text[i] != '\n') continue;
+        Pass(output, text + begin, i + 1 - begin);
+        begin = i + 1;
+      }
+      length = end - begin;
+      for (std::size_t i = 0; i < length; ++i) text[i] = text[begin + i];
+      if (length == sizeof text) {
+        Pass(output, text, length);
+        length = 0;
+      }
+    }
+  }
+};
+
+// What the launcher watches while a program, and what it left, run: the
+// signals it waits for, and the program's output when it comes through it.
+struct Watch {
+  explicit Watch(ProgramOutput& to) : output(to) {}
+  ProgramOutput& output;
+  Descriptor signals;
+  OutputCopy copies[2];
+
+  // Waits at most `milliseconds` for a signal or output: copies the
+  // output, keeps a stop request and passes it on to the group `group`
+  // when there is one.
+  void Await(std::int64_t milliseconds, pid_t group) {
+    pollfd ready[3];
+    nfds_t count = 0;
+    ready[count++] = {signals.fd, POLLIN, 0};
+    for (OutputCopy& copy : copies) {
+      if (copy.from.fd >= 0) ready[count++] = {copy.from.fd, POLLIN, 0};
+    }
+    if (milliseconds < 0) milliseconds = 0;
+    if (poll(ready, count, static_cast<int>(milliseconds)) <= 0) return;
+    signalfd_siginfo info;
+    while (read(signals.fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      int number = static_cast<int>(info.ssi_signo);
+      if (!IsStopSignal(number)) continue;
+      if (stopRequest == 0) stopRequest = number;
+      if (group > 0) kill(-group, number);
+    }
+    for (OutputCopy& copy : copies) copy.Take(output);
+  }
+
+  // After the last process of the program: what is left in the pipes.
+  void Drain() {
+    for (OutputCopy& copy : copies) {
+      copy.Take(output);
+      copy.Pass(output, copy.text, copy.length);
+      copy.length = 0;
+      copy.from.Close();
+    }
+  }
+};
+
 // Waits for `child` (the leader of its own group), passing stop requests
 // on to its group and holding it to the time limit.
-void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
-  sigset_t waited = WaitedSignals();
+void WaitFor(pid_t child, std::int64_t timeLimitSeconds, Watch& watch, ProgramEnd& end) {
   std::int64_t started = MonotonicMilliseconds();
   std::int64_t limitAt = timeLimitSeconds > 0 ? started + timeLimitSeconds * 1000 : -1;
   std::int64_t killAt = -1;
@@ -207,13 +306,7 @@ void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
     std::int64_t next = now + 1000;
     if (limitAt >= 0 && killAt < 0 && limitAt < next) next = limitAt;
     if (killAt >= 0 && killAt < next) next = killAt;
-    timespec wait = After(next - now);
-    siginfo_t info;
-    int number = sigtimedwait(&waited, &info, &wait);
-    if (number > 0 && IsStopSignal(number)) {
-      if (stopRequest == 0) stopRequest = number;
-      kill(-child, number);
-    }
+    watch.Await(next - now, child);
   }
   end.milliseconds = MonotonicMilliseconds() - started;
   if (WIFSIGNALED(status)) {
@@ -222,6 +315,249 @@ void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
   } else if (WIFEXITED(status)) {
     end.code = WEXITSTATUS(status);
   }
+}
+
+bool AllDigits(const char* name) {
+  if (*name == '\0') return false;
+  for (; *name != '\0'; ++name) {
+    if (*name < '0' || *name > '9') return false;
+  }
+  return true;
+}
+
+// Reads the whole of a small /proc file into `text`; its length, or -1.
+ssize_t ReadProcFile(const char* path, char* text, std::size_t capacity) {
+  int fd = OpenRetrying(path, O_RDONLY);
+  if (fd < 0) return -1;
+  std::size_t length = 0;
+  while (length < capacity) {
+    ssize_t got = read(fd, text + length, capacity - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  close(fd);
+  return static_cast<ssize_t>(length);
+}
+
+// Calls `visit` with each child the launcher still has that has not ended:
+// as /proc/self/task/*/children lists them, or, where the kernel keeps no
+// such list, from the parent that /proc/PID/stat gives every process. A
+// child's PID is not reused before the launcher has reaped it, so each one
+// named is its own. False when /proc cannot be read at all.
+template <typename Visit>
+bool ForEachChild(Visit visit) {
+  bool listed = false;
+  bool kept = true;
+  int tasks = OpenRetrying("/proc/self/task", O_RDONLY | O_DIRECTORY);
+  if (tasks < 0) return false;
+  ForEachEntry(tasks, [&](const char* task) {
+    if (!kept || !AllDigits(task)) return;
+    PathText path("/proc/self/task/");
+    path.Append(task).Append("/children");
+    char text[4096];
+    ssize_t length = ReadProcFile(path.CStr(), text, sizeof text);
+    if (length < 0) {
+      kept = false;
+      return;
+    }
+    listed = true;
+    pid_t pid = 0;
+    for (ssize_t i = 0; i <= length; ++i) {
+      if (i < length && text[i] >= '0' && text[i] <= '9') {
+        pid = pid * 10 + (text[i] - '0');
+      } else if (pid > 0) {
+        visit(pid);
+        pid = 0;
+      }
+    }
+  });
+  if (listed) return true;
+  int all = OpenRetrying("/proc", O_RDONLY | O_DIRECTORY);
+  if (all < 0) return false;
+  pid_t self = getpid();
+  ForEachEntry(all, [&](const char* name) {
+    if (!AllDigits(name)) return;
+    PathText path("/proc/");
+    path.Append(name).Append("/stat");
+    // "PID (NAME) STATE PPID ...": the name may hold blanks and brackets.
+    char text[512];
+    ssize_t length = ReadProcFile(path.CStr(), text, sizeof text - 1);
+    if (length <= 0) return;
+    text[length] = '\0';
+    char* after = nullptr;
+    for (char* c = text; *c != '\0'; ++c) {
+      if (*c == ')') after = c;
+    }
+    if (after == nullptr || after[1] != ' ' || after[2] == '\0' || after[2] == 'Z') return;
+    long parent = 0;
+    for (char* c = after + 4; *c >= '0' && *c <= '9'; ++c) parent = parent * 10 + (*c - '0');
+    if (parent == self) {
+      long pid = 0;
+      for (const char* c = name; *c != '\0'; ++c) pid = pid * 10 + (*c - '0');
+      visit(static_cast<pid_t>(pid));
+    }
+    listed = true;
+  });
+  return listed;
+}
+
+// Once the program has ended, whatever it left running is the launcher's
+// (its orphans came to it as the reaper): each gets SIGTERM (and SIGCONT,
+// should it be stopped), those still there after the grace SIGKILL, until
+// no child is left. Where nothing can list them, the program's group gets
+// the signals instead.
+void EndWhatIsLeft(pid_t group, Watch& watch, ProgramEnd& end) {
+  constexpr int kMostRemembered = 1024;
+  pid_t seen[kMostRemembered];
+  int seenCount = 0;
+  std::int64_t killAt = -1;
+  for (;;) {
+    int status = 0;
+    pid_t reaped = waitpid(-1, &status, WNOHANG);
+    if (reaped > 0 || (reaped < 0 && errno == EINTR)) continue;
+    if (reaped < 0) return;  // no child at all
+    std::int64_t now = MonotonicMilliseconds();
+    if (killAt < 0) killAt = now + kTimeLimitGraceSeconds * 1000;
+    bool killing = now >= killAt;
+    bool listed = ForEachChild([&](pid_t pid) {
+      bool known = false;
+      for (int i = 0; i < seenCount && !known; ++i) known = seen[i] == pid;
+      if (!known) {
+        ++end.leftBehind;
+        if (seenCount < kMostRemembered) seen[seenCount++] = pid;
+      }
+      if (killing) {
+        kill(pid, SIGKILL);
+        end.leftKilled = true;
+      } else if (!known) {
+        kill(pid, SIGTERM);
+        kill(pid, SIGCONT);
+      }
+    });
+    if (!listed) kill(-group, killing ? SIGKILL : SIGTERM);
+    std::int64_t wait = killing ? 100 : killAt - now;
+    watch.Await(wait < 1000 ? wait : 1000, 0);
+  }
+}
+
+// Everything the child needs, made before fork: between fork and exec it
+// makes system calls only.
+struct ChildPlan {
+  const char* path = nullptr;
+  char** argv = nullptr;
+  char** environment = nullptr;
+  int reportTo = -1;  // the error pipe, closed by a successful exec
+  int input = -1;     // the null device for standard input, or -1: inherited
+  int output = -1;    // the pipes for standard output and error, or -1
+  int error = -1;
+  int terminal = -1;  // made the program's group's while it runs, or -1
+  bool ownSession = false;
+  const Account* account = nullptr;  // another user's, or none
+};
+
+[[noreturn]] void RunChild(const ChildPlan& plan) {
+  // Nothing interrupts the set-up: the signals come back, at their
+  // defaults, just before exec.
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, nullptr);
+  int error = 0;
+  if (plan.ownSession ? setsid() < 0 : setpgid(0, 0) != 0) error = errno;
+  if (error == 0 && plan.terminal >= 0 && tcsetpgrp(plan.terminal, getpid()) != 0) error = errno;
+  if (error == 0 && plan.input >= 0 && dup2(plan.input, STDIN_FILENO) < 0) error = errno;
+  if (error == 0 && plan.output >= 0 && dup2(plan.output, STDOUT_FILENO) < 0) error = errno;
+  if (error == 0 && plan.error >= 0 && dup2(plan.error, STDERR_FILENO) < 0) error = errno;
+  int reportTo = plan.reportTo;
+  if (error == 0 && plan.account != nullptr) {
+    // Nothing of the launcher's reaches another user's program but its
+    // three streams: the error pipe moves to 3, closed on exec, and every
+    // descriptor above goes, whatever the launcher inherited.
+    if (reportTo != 3) {
+      if (dup3(reportTo, 3, O_CLOEXEC) < 0) error = errno;
+      reportTo = 3;
+    }
+    if (error == 0 && close_range(4, ~0U, 0) != 0) {
+      for (int fd = 4; fd < 65536; ++fd) close(fd);
+    }
+  }
+  if (error == 0 && plan.account != nullptr) {
+    // initgroups' groups, looked up before fork; then group and user, all
+    // three of each, for good. That root cannot be had back, and that no
+    // set-user-ID program gives rights, is checked and made sure of.
+    const Account& account = *plan.account;
+    gid_t groups[Account::kMostGroups];
+    for (int i = 0; i < account.groupCount; ++i) groups[i] = account.groups[i];
+    if (setgroups(static_cast<std::size_t>(account.groupCount), groups) != 0 ||
+        setresgid(account.group, account.group, account.group) != 0 ||
+        setresuid(account.user, account.user, account.user) != 0) {
+      error = errno;
+    } else if (setuid(0) == 0) {
+      error = EPERM;
+    } else if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+      error = errno;
+    }
+  }
+  if (error == 0) {
+    // Whatever the launcher inherited (an ignored SIGINT from cron or
+    // nohup, a blocked signal), the program gets the system's defaults.
+    // glibc keeps its own reserved signals, which programs cannot use.
+    for (int number = 1; number < NSIG; ++number) {
+      if (number != SIGKILL && number != SIGSTOP) signal(number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(plan.path, plan.argv, plan.environment);
+    error = errno;
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+  }
+  while (write(reportTo, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+// The environment of a program started as another user: the launcher's,
+// with HOME, USER and LOGNAME of that user's account.
+struct Environment {
+  static constexpr int kMostVariables = 1024;
+  char* variables[kMostVariables + 4];
+  Text<PathText::kCapacity + 8> home;
+  Text<LineText::kCapacity + 8> user;
+  Text<LineText::kCapacity + 8> logName;
+
+  static bool Named(const char* variable, const char* name) {
+    while (*name != '\0' && *variable == *name) ++variable, ++name;
+    return *name == '\0';
+  }
+
+  bool Make(const Account& account) {
+    int count = 0;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (Named(*variable, "HOME=") || Named(*variable, "USER=") || Named(*variable, "LOGNAME=")) {
+        continue;
+      }
+      if (count == kMostVariables) return false;
+      variables[count++] = *variable;
+    }
+    home.Append("HOME=").Append(account.home);
+    user.Append("USER=").Append(account.name);
+    logName.Append("LOGNAME=").Append(account.name);
+    if (home.Cut() || user.Cut() || logName.Cut()) return false;
+    // execve takes char* const[] for C's sake; it does not write them.
+    variables[count++] = const_cast<char*>(home.CStr());
+    variables[count++] = const_cast<char*>(user.CStr());
+    variables[count++] = const_cast<char*>(logName.CStr());
+    variables[count] = nullptr;
+    return true;
+  }
+};
+
+bool MakePipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  // The launcher's end never blocks it: it reads what poll says is there.
+  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  return true;
 }
 
 }  // namespace
@@ -280,15 +616,15 @@ std::int64_t MonotonicMilliseconds() {
 }
 
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, ProgramEnd& end) {
+               std::int64_t timeLimitSeconds, const Account& account, ProgramOutput& output,
+               ProgramEnd& end) {
   end = ProgramEnd();
-  // Root never starts what another user could have changed.
-  if (geteuid() == 0) {
-    int refused = CheckOnlyRootChanges(path);
-    if (refused != 0) return refused;
-  }
+  // Nothing that anyone but root and the user it runs as could have
+  // changed is started.
+  int refused = CheckOnlyTrustedChange(path, account.own ? geteuid() : account.user);
+  if (refused != 0) return refused;
 
-  // posix_spawn takes char* const[] for C's sake; it does not write them.
+  // execve takes char* const[] for C's sake; it does not write them.
   char* argv[sizeof CommandWords::words / sizeof(char*) + 2];
   int count = 0;
   argv[count++] = const_cast<char*>(path);
@@ -304,38 +640,81 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   }
   argv[count] = nullptr;
 
-  // Whatever the launcher inherited (an ignored SIGINT from cron or nohup, a
-  // blocked signal), the started program gets the system's defaults. glibc
-  // leaves only its own reserved signals, which programs cannot use, as it
-  // will. A group of its own lets a stop or the time limit reach an
-  // emulator's children too.
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return kOtherStartFailure;
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-  // Started from a terminal, the program's group becomes the terminal's
-  // foreground while it runs, set in the child before it runs.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int terminal = ForegroundTerminal();
-  if (terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
+  ChildPlan plan;
+  plan.path = path;
+  plan.argv = argv;
+  plan.environment = environ;
+  Environment environment;
+  if (!account.own) {
+    if (!environment.Make(account)) return dos::kNotEnoughMemory;
+    plan.environment = environment.variables;
+    plan.account = &account;
+    plan.ownSession = true;
+  }
 
-  // glibc's posix_spawn gives a failed exec of the child as its result, so a
-  // missing or unrunnable program is told here and not by an exit status.
-  pid_t child = 0;
-  int error = posix_spawn(&child, path, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) return StartFailure(error);
+  // Whatever the program starts becomes the launcher's child once its
+  // parent ends, so that it can be ended with the program's step.
+  prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+  sigset_t waited = WaitedSignals();
+  sigset_t childSignal;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+  Watch watch(output);
+  watch.signals.fd = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (watch.signals.fd < 0) return StartFailure(errno);
 
-  WaitFor(child, timeLimitSeconds, end);
+  // Another user's program, and any when the launcher's output is no
+  // terminal, writes into pipes; a program of the launcher's own user on
+  // its terminal keeps the terminal, and gets it as its foreground.
+  bool piped = !account.own || (isatty(STDOUT_FILENO) == 0 && isatty(STDERR_FILENO) == 0);
+  int terminal = account.own ? ForegroundTerminal() : -1;
+  Descriptor outputEnd;
+  Descriptor errorEnd;
+  Descriptor nullDevice;
+  int reportPipe[2];
+  if (pipe2(reportPipe, O_CLOEXEC) != 0) return StartFailure(errno);
+  Descriptor reportRead{reportPipe[0]};
+  Descriptor reportWrite{reportPipe[1]};
+  if (piped) {
+    int ends[2];
+    for (int stream = 0; stream < 2; ++stream) {
+      if (!MakePipe(ends)) return StartFailure(errno);
+      watch.copies[stream].from.fd = ends[0];
+      watch.copies[stream].to = stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
+      (stream == 0 ? outputEnd : errorEnd).fd = ends[1];
+    }
+    plan.output = outputEnd.fd;
+    plan.error = errorEnd.fd;
+  }
+  if (!account.own) {
+    nullDevice.fd = OpenRetrying("/dev/null", O_RDONLY);
+    if (nullDevice.fd < 0) return StartFailure(errno);
+    plan.input = nullDevice.fd;
+  }
+  plan.reportTo = reportWrite.fd;
+  plan.terminal = terminal;
+
+  pid_t child = fork();
+  if (child == 0) RunChild(plan);
+  if (child < 0) return StartFailure(errno);
+  reportWrite.Close();
+  outputEnd.Close();
+  errorEnd.Close();
+  nullDevice.Close();
+  // A failed start is told through the pipe; an exec closes it.
+  int error = 0;
+  ssize_t got;
+  do {
+    got = read(reportRead.fd, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return StartFailure(error);
+  }
+
+  WaitFor(child, timeLimitSeconds, watch, end);
   if (terminal >= 0) {
     // Back to the launcher's group; from the background that takes
     // SIGTTOU out of the way.
@@ -349,6 +728,8 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
     // Ctrl-C reached the program alone: it was meant for the night.
     if (end.signalled && end.code == SIGINT && stopRequest == 0) stopRequest = SIGINT;
   }
+  EndWhatIsLeft(child, watch, end);
+  watch.Drain();
   return 0;
 }
 

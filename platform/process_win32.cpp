@@ -54,6 +54,31 @@ bool BuildCommandLine(const char* path, std::size_t pathLength, const char* tail
   return Append(line, wideName) && Append(line, wideRest);
 }
 
+// The processes of `job` still running.
+DWORD ActiveProcesses(HANDLE job) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                 sizeof accounting, nullptr)) {
+    return 0;
+  }
+  return accounting.ActiveProcesses;
+}
+
+// Once the program has ended, what it started and left running is ended
+// with its job, until the job shows none (at most a few seconds: the
+// system ends them at once, and only counts them out a moment later).
+void EndWhatIsLeft(HANDLE job, ProgramEnd& end) {
+  DWORD left = ActiveProcesses(job);
+  if (left == 0) return;
+  end.leftBehind = static_cast<int>(left);
+  end.leftKilled = true;
+  for (int tries = 0; tries < 500 && left > 0; ++tries) {
+    TerminateJobObject(job, 1);
+    Sleep(10);
+    left = ActiveProcesses(job);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -114,7 +139,7 @@ void EndAsRequested(int request) { ExitProcess(static_cast<UINT>(ExitCodeOfStop(
 std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, ProgramEnd& end) {
+               std::int64_t timeLimitSeconds, const Account&, ProgramOutput&, ProgramEnd& end) {
   end = ProgramEnd();
   std::size_t pathLength = std::strlen(path);
   WidePath application;
@@ -162,7 +187,11 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   GetExitCodeProcess(process.hProcess, &code);
   end.code = static_cast<int>(code);
   CloseHandle(process.hProcess);
-  if (job != nullptr) CloseHandle(job);
+  if (job != nullptr) {
+    // At the time limit the job was ended with the program.
+    if (!end.timedOut) EndWhatIsLeft(job, end);
+    CloseHandle(job);
+  }
   return 0;
 }
 

@@ -64,7 +64,9 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
 }
 
 // Started as `dailyhost <&- >&- 2>&-`: the host finds the null device on
-// 0, 1 and 2, not a file that the launcher or it opened in their place.
+// 0 and, on 1 and 2, the pipes through which the launcher copies its
+// output (to the null device that took the launcher's own 1 and 2), not a
+// file that the launcher or it opened in their place.
 TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice) {
   Door door;
   door.FakeProgram("CPLAYER.EXE");
@@ -72,8 +74,12 @@ TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice
   door.Games(1, {"A"}, {"1111111"});
   ExpectSame(door.Run({.closedStandardStreams = true}),
              {0, "", "", door.ComputerPlayerStart({"A"}), false});
-  EXPECT_EQ(ProbeLines(door, "std "),
-            (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+  std::vector<std::string> streams = ProbeLines(door, "std ");
+  ASSERT_EQ(streams.size(), 3u);
+  EXPECT_EQ(streams[0], "0 /dev/null");
+  EXPECT_EQ(streams[1].substr(0, 8), "1 pipe:[") << streams[1];
+  EXPECT_EQ(streams[2].substr(0, 8), "2 pipe:[") << streams[2];
+  EXPECT_NE(streams[1].substr(2), streams[2].substr(2));
 }
 
 // Neither followed nor locked, whatever stands in the lock file's place:
@@ -199,8 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Sticky or not: the program's own directory is closed to others.
         RootCase{"DoorStickyAndWritableByOthers", [](const Door& d) { Mode(d.Dir(), 01777); },
                  kComputerPlayerRefused + kHostRefused, false, false},
-        RootCase{"DoorOfAnotherUser", [](const Door& d) { Owner(d.Dir()); },
-                 kComputerPlayerRefused + kHostRefused, false, false},
+        // With no game directory, the programs start as the door's owner,
+        // whose door it is to change.
+        RootCase{"DoorOfAnotherUser",
+                 [](const Door& d) {
+                   Owner(d.Dir());
+                   Mode(Above(d), 0755);
+                   WriteFile(d.Outside("starts.log"), "");
+                   Mode(d.Outside("starts.log"), 0666);
+                 },
+                 "", true, true},
         RootCase{"DoorBelowADirectoryWritableByOthers", [](const Door& d) { Mode(Above(d), 0777); },
                  kComputerPlayerRefused + kHostRefused, false, false},
         // Above the program's own directory a sticky one, as /tmp, is safe:

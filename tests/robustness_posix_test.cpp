@@ -153,7 +153,7 @@ TEST_F(AsAnotherUser, AWritableBoardInADirectoryThatIsNotIsWrittenInPlace) {
 }
 
 // A door directory that its user may search and write but not list
-// (0333): the lock holds there all the same. Of two launchers started
+// (0300): the lock holds there all the same. Of two launchers started
 // together one runs the host; the other finds the door locked or, coming
 // later, no list of pending games. Never do both run it.
 TEST_F(AsAnotherUser, LaunchersInADoorDirectoryThatCannotBeListedNeverBothRunTheHost) {
@@ -170,7 +170,7 @@ TEST_F(AsAnotherUser, LaunchersInADoorDirectoryThatCannotBeListedNeverBothRunThe
             "  echo overlap >>hosts.log\n"
             "fi\n");
   ASSERT_EQ(chmod((dir / "HOST.EXE").c_str(), 0755), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0333), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0300), 0);
   const RunOptions asNobody{.workingDirectory = dir.path(), .userId = kNobody};
   constexpr int kPairs = 20;
   std::string hosts;
