@@ -1,5 +1,6 @@
 #include "hostrun/game_run.h"
 
+#include "common/number.h"
 #include "gamelogs/door_files.h"
 #include "gamelogs/door_lists.h"
 #include "hostrun/guard.h"
@@ -34,7 +35,10 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   // The directory is one argument, whatever characters its path holds.
   start.dir = InWorkDir(night.workDir, game.CStr());
   const PathText& gameDir = start.dir;
-  if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) return;
+  if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) {
+    ++night.gamesLeft;
+    return;
+  }
   // Run by root, the owner of the game directory.
   start.refused = platform::AccountFor(gameDir, night.workDir, night.account);
   if (WantsComputerPlayer(lines.config)) {
@@ -44,11 +48,18 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
     if (platform::StopRequested() != 0) return;
   }
   // Before the host starts: a run after one that stopped while it ran
-  // must not host the game again.
+  // must not host the game again. Without that line the host does not
+  // start: nothing would then keep a second run from hosting it twice.
   Outcome recorded = night.journal->Record(gameNumber);
   if (!recorded.IsOk()) {
     platform::WriteConsoleLine(recorded.Line(0));
     platform::WriteConsoleLine(recorded.DetailLine());
+    LogText line(game);
+    line.Append(": the journal could not be written \"").Append(recorded.Where()).Append("\": ");
+    night.log->Write(line.Append(recorded.Reason()).Append(": the host was not started"));
+    ++night.programsFailed;
+    ++night.gamesLeft;
+    return;
   }
   Turn before = ReadTurn(gameDir);
   // Hosted: the host ran, ended well and advanced the turn (when it was
@@ -84,6 +95,16 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
     LogText line("stopped by ");
     night.log->Write(line.Append(platform::DescribeStopRequest(platform::StopRequested()))
                          .Append(": no further program was started; the list stays"));
+    return Outcome::Ok();
+  }
+  // A game the night could not host is not lost: the list, whose lines
+  // belong to their games by position, stays whole for the next run, and
+  // the journal keeps the others from a second host.
+  if (night.gamesLeft > 0) {
+    LogText line("the list stays for the next run: ");
+    line.Append(NumberText(night.gamesLeft));
+    night.log->Write(line.Append(night.gamesLeft == 1 ? " due game was not hosted"
+                                                      : " due games were not hosted"));
     return Outcome::Ok();
   }
   // Only a run that got through the games deletes the list, failed starts

@@ -18,6 +18,7 @@ constexpr const char* kRunStopped =
 // (renamed to the launcher's own name, so that a list the door writes
 // meanwhile stays for the next night), unless it is read-only; the list an
 // interrupted run took is used when the door has written none since. A
-// complete run deletes the list it used. A run stopped by a request leaves
-// it for the next.
+// complete run deletes the list it used once every due game's host was
+// started (or at least tried); a run stopped by a request, or one in which
+// a due game's guard or journal line failed, leaves it whole for the next.
 Outcome RunNight(Night& night, std::int16_t gamesToRun);

@@ -26,6 +26,9 @@ struct Night {
   int gamesDue = 0;
   int gamesHosted = 0;
   int programsFailed = 0;
+  // Due games not hosted because their guard or their journal line
+  // failed: the list stays for the next run.
+  int gamesLeft = 0;
   bool stopped = false;
   // Whom the last game's programs started as, kept for the next game of
   // the same owner.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,7 +150,9 @@ TEST(Backup, ByDateWithoutATurnAndTheSameNameReplaced) {
 
 // The backup folder on a file system too small for game 1: none of game
 // 1's programs starts, nothing half-written stays, and game 2 is hosted.
-TEST(Backup, AFullDiskStartsNoProgramOfThatGame) {
+// The list stays, whole, for the next run; once there is room, that run
+// hosts game 1 and not game 2 again.
+TEST(Backup, AFullDiskStartsNoProgramOfThatGameAndKeepsTheList) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
   Door door;
   door.FakePrograms();
@@ -162,8 +165,10 @@ TEST(Backup, AFullDiskStartsNoProgramOfThatGame) {
   door.MakeDir("GAME2");
   door.Write("GAME2/SMALL.DAT", "small");
   door.Games(2, {"GAME1 3", "/"}, {"1111111", "1111111"});
+  const std::string list = ReadFile(door.In("KTDPGFS.DAT"));
   door.Write("GAME1/Error.Log", ErrorLog(41));
-  Observed run = door.Run({.arguments = {"--backup=3"}});
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--backup=3", "--log=" + log}});
   std::vector<std::string> left = ListTree(door.In("BACKUP"));
   umount(door.In("BACKUP").c_str());
   EXPECT_EQ(run.exitCode, 75);
@@ -171,12 +176,77 @@ TEST(Backup, AFullDiskStartsNoProgramOfThatGame) {
                              door.In("BACKUP/GAME1/turn-0041") + ": Disk write error\n");
   EXPECT_EQ(run.starts, door.HostStart(2));
   EXPECT_FALSE(run.gameConfigKept);
+  EXPECT_EQ(ReadFileIfAny(door.In(".dailyhost-pending")), list);
   // Game 1's folder, empty; game 2's copy, by date (it has no Error.Log).
   ASSERT_EQ(left.size(), 4u);
   EXPECT_EQ(left[0] + " " + left[1], "GAME1 GAME2");
   EXPECT_EQ(left[3], left[2] + "/SMALL.DAT");
   // Game 1 was not hosted: the next run may host it today.
   EXPECT_EQ(ReadFile(door.In(".dailyhost-journal")).find("GAME1"), std::string::npos);
+  std::string night = LogText(log);
+  EXPECT_EQ(night.substr(night.rfind("GAME2: turn")),
+            "GAME2: turn unknown\n"
+            "the list stays for the next run: 1 due game was not hosted\n"
+            "end: exit code 75; 2 due, 1 hosted, 1 failed\n");
+
+  // The disk freed, the same night goes on: game 1 alone, and the list is
+  // done with. (The fake host leaves the turn as it was.)
+  fs::remove(door.In("GAME1/Error.Log"));
+  run = door.Run({.arguments = {"--backup=3"}});
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(run.console, "GAME2 was hosted today already.\n");
+  EXPECT_EQ(run.starts,
+            door.HostStart(2) + door.ComputerPlayerStart({"GAME1", "3"}) + door.HostStart(1));
+  EXPECT_FALSE(door.Exists(".dailyhost-pending") || door.Exists("KTDPGFS.DAT"));
+}
+
+// A door on a file system with no room left for the journal's line: the
+// host is not started, since nothing would then keep a second run from
+// hosting the game again, and the list stays; with room again, the next
+// run hosts it.
+TEST(Journal, ALineThatCannotBeWrittenStartsNoHostAndKeepsTheList) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system takes root";
+  Door door;
+  if (mount("tmpfs", door.Dir().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+    GTEST_SKIP() << "no tmpfs could be mounted";
+  }
+  door.FakePrograms();
+  door.Games(1, {"GAME1 3"}, {"1111111"});
+  const std::string list = ReadFile(door.In("KTDPGFS.DAT"));
+  {
+    // Fills it: the write stops at the file system's end.
+    std::ofstream filler(door.In("FILLER"), std::ios::binary);
+    filler << std::string(128 * 1024, 'x');
+  }
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--log=" + log}});
+  std::string pending = ReadFileIfAny(door.In(".dailyhost-pending"));
+  fs::remove(door.In("FILLER"));
+  std::string journal = ReadFileIfAny(door.In(".dailyhost-journal"));
+  Observed again = door.Run();
+  std::string kept = ReadFileIfAny(door.In(".dailyhost-pending"));
+  umount(door.Dir().c_str());
+
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.console, "Could not write the launcher's journal.\n  " +
+                             door.In(".dailyhost-journal") + ": Disk write error\n");
+  EXPECT_EQ(run.starts, door.ComputerPlayerStart({"GAME1", "3"}));
+  EXPECT_EQ(pending, list);
+  EXPECT_EQ(journal, "");
+  std::string night = LogText(log);
+  EXPECT_EQ(night.substr(night.find("GAME1: CPLAYER.EXE ended")),
+            "GAME1: CPLAYER.EXE ended with exit code 0 after D s\n"
+            "GAME1: the journal could not be written \"" +
+                door.In(".dailyhost-journal") +
+                "\": Disk write error: the host was not started\n"
+                "the list stays for the next run: 1 due game was not hosted\n"
+                "end: exit code 75; 1 due, 0 hosted, 1 failed\n");
+
+  EXPECT_EQ(again.exitCode, 0) << again.console;
+  EXPECT_EQ(again.console, "");
+  EXPECT_EQ(again.starts,
+            run.starts + door.ComputerPlayerStart({"GAME1", "3"}) + door.HostStart(1));
+  EXPECT_EQ(kept, "");
 }
 
 }  // namespace
