@@ -31,14 +31,16 @@ const char* BaseName(const PathText& program) {
   return name;
 }
 
-// A program's lines into the log, after the game and the program's name.
-// A control character but the tab shows as "?": what a program writes
-// cannot make a line of the log look like another, or play with the
-// terminal it is read on.
-class LoggedOutput final : public platform::ProgramOutput {
+// What the log, and the console for a failure, say of a program's step:
+// its lines, after the game and the program's name, and how it ended.
+class StepReport final : public platform::ProgramReport {
  public:
-  LoggedOutput(NightLog& log, const GameName& game, const char* name)
-      : log_(log), game_(game), name_(name) {}
+  StepReport(Night& night, const GameName& game, const char* name)
+      : night_(night), game_(game), name_(name) {}
+
+  // A control character but the tab shows as "?": what a program writes
+  // cannot make a line of the log look like another, or play with the
+  // terminal it is read on.
   void Line(const char* text, std::size_t length) override {
     LogText line(game_);
     line.Append(": ").Append(name_).Append(": ");
@@ -46,31 +48,56 @@ class LoggedOutput final : public platform::ProgramOutput {
       auto c = static_cast<unsigned char>(text[i]);
       line.Append((c < 0x20 && c != '\t') || c == 0x7F ? '?' : text[i]);
     }
-    log_.Write(line);
+    night_.log->Write(line);
   }
 
+  void Ended(const platform::ProgramEnd& end) override {
+    failed = end.timedOut || end.signalled || end.code != 0;
+    LineText how;
+    if (end.timedOut) {
+      how.Append(" ran past its time limit of ")
+          .Append(Seconds(night_.options.timeLimitSeconds * 1000));
+      how.Append(" and was ended");
+    } else if (end.signalled) {
+      how.Append(" was ended by signal ").Append(NumberText(end.code));
+    } else {
+      how.Append(" ended with exit code ").Append(NumberText(end.code));
+    }
+    LogText ended(game_);
+    ended.Append(": ").Append(name_).Append(how).Append(" after ").Append(
+        Seconds(end.milliseconds));
+    night_.log->Write(ended);
+    // Only a failure is worth a console line; the log has every end.
+    if (failed) {
+      LineText said(game_);
+      said.Append(": ").Append(name_).Append(how).Append('.');
+      platform::WriteConsoleLine(said);
+      ++night_.programsFailed;
+    }
+  }
+
+  // Once the step is over: the processes the program left running.
+  void LeftBehind(const platform::ProgramEnd& end) {
+    if (end.leftBehind == 0) return;
+    bool one = end.leftBehind == 1;
+    LogText logged(game_);
+    logged.Append(": ").Append(name_).Append(" left ").Append(NumberText(end.leftBehind));
+    logged.Append(one ? " process" : " processes");
+    night_.log->Write(logged.Append(end.leftKilled ? ", killed" : ", ended by SIGTERM"));
+    if (!end.leftKilled) return;
+    LineText said(game_);
+    said.Append(": ").Append(name_).Append(" left ").Append(NumberText(end.leftBehind));
+    platform::WriteConsoleLine(
+        said.Append(one ? " process; it was killed." : " processes; they were killed."));
+  }
+
+  bool failed = false;
+
  private:
-  NightLog& log_;
+  Night& night_;
   const GameName& game_;
   const char* name_;
 };
-
-// What the log, and the console when any had to be killed, say of the
-// processes a program left running.
-void ReportLeftBehind(Night& night, const GameName& game, const char* name,
-                      const platform::ProgramEnd& end) {
-  if (end.leftBehind == 0) return;
-  bool one = end.leftBehind == 1;
-  LogText logged(game);
-  logged.Append(": ").Append(name).Append(" left ").Append(NumberText(end.leftBehind));
-  logged.Append(one ? " process" : " processes");
-  night.log->Write(logged.Append(end.leftKilled ? ", killed" : ", ended by SIGTERM"));
-  if (!end.leftKilled) return;
-  LineText said(game);
-  said.Append(": ").Append(name).Append(" left ").Append(NumberText(end.leftBehind));
-  platform::WriteConsoleLine(
-      said.Append(one ? " process; it was killed." : " processes; they were killed."));
-}
 
 }  // namespace
 
@@ -83,42 +110,21 @@ bool StartProgram(Night& night, const GameStart& game, const PathText& program, 
   if (game.refused == 0 && !night.account.own) started.Append(" as ").Append(night.account.name);
   night.log->Write(started);
   platform::ProgramEnd end;
-  LoggedOutput output(*night.log, game.game, name);
+  StepReport report(night, game.game, name);
   int code = game.refused;
   if (code == 0) {
     code = platform::RunProgram(program.CStr(), tail, tailLength, form,
-                                night.options.timeLimitSeconds, night.account, output, end);
+                                night.options.timeLimitSeconds, night.account, report, end);
   }
-  LogText ended(game.game);
-  ended.Append(": ").Append(name);
   if (code != 0) {
     ReportStartFailure(code, game.refused != 0 ? game.dir : program);
-    ended.Append(" could not be started: Dos Error #").Append(NumberText(DosNumberOf(code)));
-    ended.Append(", ").Append(ReasonOf(code));
+    LogText ended(game.game);
+    ended.Append(": ").Append(name).Append(" could not be started: Dos Error #");
+    ended.Append(NumberText(DosNumberOf(code))).Append(", ").Append(ReasonOf(code));
     night.log->Write(ended);
     ++night.programsFailed;
     return false;
   }
-  bool failed = end.timedOut || end.signalled || end.code != 0;
-  LineText how;
-  if (end.timedOut) {
-    how.Append(" ran past its time limit of ")
-        .Append(Seconds(night.options.timeLimitSeconds * 1000));
-    how.Append(" and was ended");
-  } else if (end.signalled) {
-    how.Append(" was ended by signal ").Append(NumberText(end.code));
-  } else {
-    how.Append(" ended with exit code ").Append(NumberText(end.code));
-  }
-  ended.Append(how).Append(" after ").Append(Seconds(end.milliseconds));
-  night.log->Write(ended);
-  // Only a failure is worth a console line; the log has every end.
-  if (failed) {
-    LineText said(game.game);
-    said.Append(": ").Append(name).Append(how).Append('.');
-    platform::WriteConsoleLine(said);
-    ++night.programsFailed;
-  }
-  ReportLeftBehind(night, game.game, name, end);
-  return !failed;
+  report.LeftBehind(end);
+  return !report.failed;
 }

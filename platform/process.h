@@ -45,16 +45,18 @@ struct ProgramEnd {
   bool leftKilled = false;
 };
 
-// Where the lines a started program writes go besides the launcher's own
-// standard output and error, when they pass through the launcher: each
-// line once, without its line end; a line longer than kLongestOutputPiece
-// comes in pieces of that length.
-class ProgramOutput {
+// What the launcher hears of a program while its step lasts: the lines it
+// writes besides the launcher's own standard output and error, when they
+// pass through the launcher (each once, without its line end; a line
+// longer than kLongestOutputPiece in pieces of that length), and its end,
+// as soon as it has ended and before what it left running is ended.
+class ProgramReport {
  public:
   virtual void Line(const char* text, std::size_t length) = 0;
+  virtual void Ended(const ProgramEnd& end) = 0;
 
  protected:
-  ~ProgramOutput() = default;
+  ~ProgramReport() = default;
 };
 constexpr std::size_t kLongestOutputPiece = 512;
 
@@ -91,9 +93,9 @@ constexpr std::size_t kLongestOutputPiece = 512;
 // own, standard input from the null device, and no other descriptor of
 // the launcher's. Its standard output and error, and those of every
 // program when the launcher's are not a terminal, come through pipes that
-// the launcher copies, a line at a time, to its own, and to `output`.
+// the launcher copies, a line at a time, to its own, and to `report`.
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account& account, ProgramOutput& output,
+               std::int64_t timeLimitSeconds, const Account& account, ProgramReport& report,
                ProgramEnd& end);
 
 // The grace a program gets between the request to end at its time limit

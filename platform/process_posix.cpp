@@ -195,32 +195,32 @@ struct Descriptor {
 };
 
 // A started program's standard output or error on its way, a line at a
-// time, to the launcher's own stream `to` and to the night's ProgramOutput.
+// time, to the launcher's own stream `to` and to the night's report.
 struct OutputCopy {
   Descriptor from;  // the pipe's end the launcher reads
   int to = -1;
   char text[kLongestOutputPiece];
   std::size_t length = 0;
 
-  void Pass(ProgramOutput& output, const char* at, std::size_t count) {
+  void Pass(ProgramReport& report, const char* at, std::size_t count) {
     if (count == 0) return;
     // Best effort, as the launcher's own console lines.
     WriteAll(to, at, count);
     if (at[count - 1] == '\n') --count;
     if (count > 0 && at[count - 1] == '\r') --count;
-    output.Line(at, count);
+    report.Line(at, count);
   }
 
   // Takes what the pipe holds, a bounded amount, so that a program that
   // writes without pause cannot hold the wait; at the pipe's end, the
   // unfinished line too.
-  void Take(ProgramOutput& output) {
+  void Take(ProgramReport& report) {
     for (int reads = 0; from.fd >= 0 && reads < 64; ++reads) {
       ssize_t got = read(from.fd, text + length, sizeof text - length);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return;
       if (got == 0) {
-        Pass(output, text, length);
+        Pass(report, text, length);
         length = 0;
         from.Close();
         return;
@@ -229,13 +229,13 @@ struct OutputCopy {
       std::size_t end = length + static_cast<std::size_t>(got);
       for (std::size_t i = length; i < end; ++i) {
         if (text[i] != '\n') continue;
-        Pass(output, text + begin, i + 1 - begin);
+        Pass(report, text + begin, i + 1 - begin);
         begin = i + 1;
       }
       length = end - begin;
       for (std::size_t i = 0; i < length; ++i) text[i] = text[begin + i];
       if (length == sizeof text) {
-        Pass(output, text, length);
+        Pass(report, text, length);
         length = 0;
       }
     }
@@ -245,8 +245,8 @@ struct OutputCopy {
 // What the launcher watches while a program, and what it left, run: the
 // signals it waits for, and the program's output when it comes through it.
 struct Watch {
-  explicit Watch(ProgramOutput& to) : output(to) {}
-  ProgramOutput& output;
+  explicit Watch(ProgramReport& to) : report(to) {}
+  ProgramReport& report;
   Descriptor signals;
   OutputCopy copies[2];
 
@@ -269,14 +269,14 @@ struct Watch {
       if (stopRequest == 0) stopRequest = number;
       if (group > 0) kill(-group, number);
     }
-    for (OutputCopy& copy : copies) copy.Take(output);
+    for (OutputCopy& copy : copies) copy.Take(report);
   }
 
   // After the last process of the program: what is left in the pipes.
   void Drain() {
     for (OutputCopy& copy : copies) {
-      copy.Take(output);
-      copy.Pass(output, copy.text, copy.length);
+      copy.Take(report);
+      copy.Pass(report, copy.text, copy.length);
       copy.length = 0;
       copy.from.Close();
     }
@@ -616,7 +616,7 @@ std::int64_t MonotonicMilliseconds() {
 }
 
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account& account, ProgramOutput& output,
+               std::int64_t timeLimitSeconds, const Account& account, ProgramReport& report,
                ProgramEnd& end) {
   end = ProgramEnd();
   // Nothing that anyone but root and the user it runs as could have
@@ -660,7 +660,7 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   sigemptyset(&childSignal);
   sigaddset(&childSignal, SIGCHLD);
   sigprocmask(SIG_BLOCK, &childSignal, nullptr);
-  Watch watch(output);
+  Watch watch(report);
   watch.signals.fd = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
   if (watch.signals.fd < 0) return StartFailure(errno);
 
@@ -728,6 +728,7 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
     // Ctrl-C reached the program alone: it was meant for the night.
     if (end.signalled && end.code == SIGINT && stopRequest == 0) stopRequest = SIGINT;
   }
+  report.Ended(end);
   EndWhatIsLeft(child, watch, end);
   watch.Drain();
   return 0;

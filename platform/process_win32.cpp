@@ -139,7 +139,8 @@ void EndAsRequested(int request) { ExitProcess(static_cast<UINT>(ExitCodeOfStop(
 std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account&, ProgramOutput&, ProgramEnd& end) {
+               std::int64_t timeLimitSeconds, const Account&, ProgramReport& report,
+               ProgramEnd& end) {
   end = ProgramEnd();
   std::size_t pathLength = std::strlen(path);
   WidePath application;
@@ -187,6 +188,7 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   GetExitCodeProcess(process.hProcess, &code);
   end.code = static_cast<int>(code);
   CloseHandle(process.hProcess);
+  report.Ended(end);
   if (job != nullptr) {
     // At the time limit the job was ended with the program.
     if (!end.timedOut) EndWhatIsLeft(job, end);

@@ -2,14 +2,19 @@
 // among links and FIFOs.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/version.h"
@@ -436,6 +441,138 @@ TEST(TimeLimit, EndsAProgramThatRunsLongerAndGoesOn) {
   EXPECT_EQ(run.console, "GAME1: HOST.EXE ran past its time limit of 1.0 s and was ended.\n");
   EXPECT_EQ(ReadFile(door.Outside("hosts")),
             "host " + door.In("GAME1") + "\nhost " + door.In("GAME2") + "\n");
+}
+
+// A process that notes its PID in pid.N next to the door and then adds a
+// line to escaped.N each tenth of a second, for ever: started by a host,
+// it would go on writing after the night, and the next night's launcher
+// would run beside it.
+std::string Escaping(const Door& door, int number, bool ignoresTerm) {
+  std::string n = std::to_string(number);
+  return std::string("perl -e '") + (ignoresTerm ? "$SIG{TERM} = \"IGNORE\"; " : "") +
+         "open(my $p, \">\", \"" + door.Outside("pid." + n) + ".new\"); print $p $$; close $p; " +
+         "rename(\"" + door.Outside("pid." + n) + ".new\", \"" + door.Outside("pid." + n) +
+         "\"); " + "while (1) { open(my $f, \">>\", \"" + door.Outside("escaped." + n) +
+         "\"); print $f \"x\\n\"; close $f; select(undef, undef, undef, 0.1) }'";
+}
+
+// Waits in the host until process `number` has noted its PID.
+std::string Noted(const Door& door, int number) {
+  return "while [ ! -e '" + door.Outside("pid." + std::to_string(number)) +
+         "' ]; do sleep 0.02; done\n";
+}
+
+// Should the launcher fail the test, kills what it left, numbered `from`
+// to `to`, so that nothing outlives the test itself.
+struct KillsWhatIsLeft {
+  const Door& door;
+  int from;
+  int to;
+  ~KillsWhatIsLeft() {
+    for (int n = from; n <= to; ++n) {
+      std::string pid = ReadFileIfAny(door.Outside("pid." + std::to_string(n)));
+      if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+    }
+  }
+};
+
+// Whether every process numbered `from` to `to` is gone, and has stopped
+// writing.
+void ExpectAllGone(const Door& door, int from, int to) {
+  std::vector<std::uintmax_t> sizes;
+  for (int n = from; n <= to; ++n) {
+    sizes.push_back(std::filesystem::file_size(door.Outside("escaped." + std::to_string(n))));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int running = 0;
+  for (int n = from; n <= to; ++n) {
+    pid_t pid = std::stoi(ReadFile(door.Outside("pid." + std::to_string(n))));
+    bool alive = kill(pid, 0) == 0 || errno != ESRCH;
+    bool writing =
+        std::filesystem::file_size(door.Outside("escaped." + std::to_string(n))) != sizes[n - from];
+    if (alive || writing) ++running;
+  }
+  EXPECT_EQ(running, 0) << "of " << to - from + 1 << " left behind";
+}
+
+// What a host starts does not outlive its step, whether it ignores
+// SIGTERM, leaves the host's session (setsid) or its parent (a double
+// fork): game 1's host leaves three that ignore SIGTERM and passes its
+// time limit, game 2's leaves two that do not and ends. While game 1's are
+// still there, the launcher holds the door: a second one starts nothing.
+TEST(LeftBehind, NothingAHostStartedOutlivesItsStep) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n"
+             "case \"$1\" in\n"
+             "*/GAME1)\n  " +
+                 Escaping(door, 1, true) + " &\n  setsid " + Escaping(door, 2, true) + " &\n  ( " +
+                 Escaping(door, 3, true) + " & )\n" + Noted(door, 1) + Noted(door, 2) +
+                 Noted(door, 3) +
+                 "  exec sleep 300 ;;\n"
+                 "*/GAME2)\n  setsid " +
+                 Escaping(door, 4, false) + " &\n  ( " + Escaping(door, 5, false) + " & )\n" +
+                 Noted(door, 4) + Noted(door, 5) + ";;\nesac\n",
+             0755);
+  door.Games(2, {"/", "/"}, {"1111111", "1111111"});
+  const std::string log = door.Outside("night.log");
+  KillsWhatIsLeft guard{door, 1, 5};
+  Door::Launch night = door.Start({.arguments = {"--time-limit=2s", "--log=" + log}});
+  // Game 1's host has been ended; what it left runs on, and the grace runs.
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = ReadFileIfAny(log).find("GAME1: HOST.EXE ran past") != std::string::npos;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(ended) << ReadFileIfAny(log);
+  Observed second = door.Run();
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.console, "Another dailyhost run is in progress.\n");
+
+  Observed first = door.Finish(night);
+  EXPECT_EQ(first.exitCode, 75);
+  EXPECT_EQ(first.console,
+            "GAME1: HOST.EXE ran past its time limit of 2.0 s and was ended.\n"
+            "GAME1: HOST.EXE left 3 processes; they were killed.\n");
+  ExpectAllGone(door, 1, 5);
+  std::string lines = LogShape(ReadFile(log));
+  EXPECT_NE(lines.find("T GAME1: HOST.EXE ran past its time limit of 2.0 s and was ended after D "
+                       "s\nT GAME1: HOST.EXE left 3 processes, killed\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("T GAME2: HOST.EXE ended with exit code 0 after D s\n"
+                       "T GAME2: HOST.EXE left 2 processes, ended by SIGTERM\n"),
+            std::string::npos)
+      << lines;
+}
+
+// Ctrl-C at the terminal, or a stop request: the host's group gets it, but
+// a shell's background child ignores SIGINT and would run on; it is ended
+// with the host's step, and the run ends by the signal, the list kept.
+TEST(LeftBehind, AStoppedRunEndsWhatItsHostLeft) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n" + Escaping(door, 1, false) + " &\n" + Noted(door, 1) + "touch '" +
+                 door.Outside("host-ready") + "'\nexec sleep 300\n",
+             0755);
+  door.Games(1, {"/"}, {"1111111"});
+  const std::string log = door.Outside("night.log");
+  KillsWhatIsLeft guard{door, 1, 1};
+  Door::Launch night = door.Start({.arguments = {"--log=" + log}});
+  ASSERT_TRUE(AppearsWithin(door.Outside("host-ready"), 10));
+  door.Signal(night, SIGINT);
+  Observed run = door.Finish(night);
+  EXPECT_EQ(run.exitCode, 128 + SIGINT);
+  EXPECT_EQ(run.console,
+            "GAME1: HOST.EXE was ended by signal 2.\n"
+            "The run was stopped: the games not hosted wait for the next run.\n");
+  ExpectAllGone(door, 1, 1);
+  std::string lines = LogShape(ReadFile(log));
+  EXPECT_NE(lines.find("T GAME1: HOST.EXE was ended by signal 2 after D s\n"
+                       "T GAME1: HOST.EXE left 1 process, ended by SIGTERM\n"),
+            std::string::npos)
+      << lines;
+  EXPECT_TRUE(door.Exists(".dailyhost-pending"));
 }
 
 }  // namespace
