@@ -1,8 +1,12 @@
 // The DOSBox wrappers of examples/dosbox/ with Debian's dosbox: a night of a
 // door whose DOS host and computer player are the tests' own DOS program
 // (tests/dos/standin.asm), and the board of the turn it made; the DOS
-// program's errorlevel as the wrapper's exit code; and what the wrappers
-// refuse before DOSBox starts.
+// program's errorlevel as the wrapper's exit code; what the wrappers
+// refuse before DOSBox starts; and, as root, the attacks of other users
+// and of a hostile DOS host (tests/dos/escape.asm), each tried for real.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/process_runner.h"
+#include "tests/support/test_user_posix.h"
 
 namespace {
 
@@ -20,11 +25,13 @@ const std::string kExamples = EXAMPLES_DIR;
 
 #if defined(DOSBOX_PATH) && defined(DOS_PROGRAM_PATH)
 const std::string kDosProgram = DOS_PROGRAM_PATH;
+const std::string kEscapeProgram = DOS_ESCAPE_PATH;
 // Where the wrappers find the real dosbox.
 const std::string kDosboxPath = fs::path(DOSBOX_PATH).parent_path().string() + ":/usr/bin:/bin";
 #define SKIP_WITHOUT_DOSBOX()
 #else
 const std::string kDosProgram;
+const std::string kEscapeProgram;
 const std::string kDosboxPath;
 #define SKIP_WITHOUT_DOSBOX() \
   GTEST_SKIP() << "dosbox or nasm not found at configure time (apt-get install dosbox nasm)"
@@ -341,6 +348,208 @@ TEST(DosboxWrappers, ShowDosboxsLastMessagesWhenItLeftNoErrorlevel) {
             "HOST.EXE: DOSBox ended with status 1 and left no errorlevel; its last messages:\n"
             "Exit to error: no video\n");
   EXPECT_EQ(ListTree(door.temporary), std::vector<std::string>{});
+}
+
+void Owner(const std::string& path, uid_t user) { ASSERT_EQ(lchown(path.c_str(), user, user), 0); }
+void Mode(const std::string& path, mode_t mode) { ASSERT_EQ(chmod(path.c_str(), mode), 0); }
+
+// The folder of the DOS programs, each DOS program and every directory and
+// link on the way to them may be changed by root and the wrapper's user
+// alone: a DOS program that another user placed or could change would run
+// with the wrapper's rights (root's, when root runs the night), and could
+// rewrite what the launcher starts next.
+TEST(DosboxWrappers, RefuseADosProgramThatAnotherUserMayChange) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user takes root";
+  TestUser mal;
+  const std::string changeable =
+      " may be changed by a user other than root or root; DOSBox not started\n";
+  struct Case {
+    const char* name;
+    const char* program;
+    void (*change)(const DosDoor& door, uid_t other);
+    std::string refused;  // {door} and {root} stand for the paths; empty: DOSBox started
+    std::vector<std::string> variables;
+  } cases[] = {
+      {"the folder of another user", "HOST.EXE",
+       [](const DosDoor& d, uid_t other) { Owner(d.door + "/VGAP", other); }, "{door}/VGAP"},
+      {"the folder open to its group", "HOST.EXE",
+       [](const DosDoor& d, uid_t) { Mode(d.door + "/VGAP", 0775); }, "{door}/VGAP"},
+      // Sticky or not, the programs' own folder.
+      {"the folder sticky and open to all", "CPLAYER.EXE",
+       [](const DosDoor& d, uid_t) { Mode(d.door + "/VGAP", 01777); }, "{door}/VGAP"},
+      {"the DOS program of another user", "HOST.EXE",
+       [](const DosDoor& d, uid_t other) { Owner(d.door + "/VGAP/HOST.EXE", other); },
+       "{door}/VGAP/HOST.EXE"},
+      {"the DOS program open to others", "CPLAYER.EXE",
+       [](const DosDoor& d, uid_t) { Mode(d.door + "/VGAP/CPLAYER.EXE", 0646); },
+       "{door}/VGAP/CPLAYER.EXE"},
+      {"the folder a link of another user", "HOST.EXE",
+       [](const DosDoor& d, uid_t other) {
+         fs::rename(d.door + "/VGAP", d.root + "/dos");
+         fs::create_directory_symlink("../dos", d.door + "/VGAP");
+         Owner(d.door + "/VGAP", other);
+       },
+       "{door}/VGAP"},
+      {"a link of root's to the folder", "HOST.EXE",
+       [](const DosDoor& d, uid_t) {
+         fs::rename(d.door + "/VGAP", d.root + "/dos");
+         fs::create_directory_symlink("../dos", d.door + "/VGAP");
+       },
+       ""},
+      {"the door of another user", "HOST.EXE",
+       [](const DosDoor& d, uid_t other) { Owner(d.door, other); }, "{door}"},
+      {"a directory above open to all",
+       "HOST.EXE",
+       [](const DosDoor& d, uid_t) {
+         fs::create_directory(d.root + "/open");
+         Mode(d.root + "/open", 0777);
+         fs::rename(d.door + "/VGAP", d.root + "/open/vgap");
+       },
+       "{root}/open",
+       {"VGAP_DOS_DIR={root}/open/vgap"}},
+      // Others may not rename or remove root's entries in a sticky one.
+      {"a sticky directory above",
+       "HOST.EXE",
+       [](const DosDoor& d, uid_t) {
+         fs::create_directory(d.root + "/sticky");
+         Mode(d.root + "/sticky", 01777);
+         fs::rename(d.door + "/VGAP", d.root + "/sticky/vgap");
+       },
+       "",
+       {"VGAP_DOS_DIR={root}/sticky/vgap"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    DosDoor door;
+    test.change(door, mal.uid);
+    auto filled = [&door](std::string text) {
+      for (const char* key : {"{door}", "{root}"}) {
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;) {
+          text.replace(at, 6, key[1] == 'd' ? door.door : door.root);
+        }
+      }
+      return text;
+    };
+    std::vector<std::string> variables;
+    for (const std::string& variable : test.variables) variables.push_back(filled(variable));
+    std::vector<std::string> command = {door.door + "/" + test.program};
+    command.push_back(std::string(test.program) == "HOST.EXE" ? door.door + "/GAME1" : "GAME1");
+    ProgramRun run = door.Run(command, door.stubPath, variables);
+    EXPECT_EQ(run.exitCode, 125);
+    if (test.refused.empty()) {
+      EXPECT_TRUE(FileExists(door.stub + "/dosbox.runs"));
+      continue;
+    }
+    EXPECT_EQ(run.standardError,
+              std::string(test.program) + ": " + filled(test.refused) + changeable);
+    EXPECT_FALSE(FileExists(door.stub + "/dosbox.runs"));
+  }
+}
+
+// A night of a door whose game 1 is due, its host alone.
+std::string HostOnlyNight(const DosDoor& night) {
+  WriteFile(night.door + "/KTDPGFS.DAT", Lines({"/"}));
+  fs::remove(night.door + "/.dailyhost-journal");
+  std::vector<std::string> launcher = StartWords(DAILYHOST_PATH);
+  ProgramRun run = night.Run(launcher, kDosboxPath);
+  return std::to_string(run.exitCode) + " " + run.standardOutput + run.standardError;
+}
+
+// Another user places a DOS program of his in the folder, the host's name
+// given to it, and a night run by root would start it under DOSBox: the
+// wrapper refuses it, each night, and it never runs.
+TEST(DosboxNight, ADosProgramThatAnotherUserPlacedNeverRuns) {
+  SKIP_WITHOUT_DOSBOX();
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user takes root";
+  TestUser mal;
+  DosDoor night;
+  fs::copy_file(kEscapeProgram, night.door + "/VGAP/HOST.EXE",
+                fs::copy_options::overwrite_existing);
+  Owner(night.door + "/VGAP", mal.uid);
+  Owner(night.door + "/VGAP/HOST.EXE", mal.uid);
+  const std::string wrapper = ReadFile(night.door + "/HOST.EXE");
+  constexpr int kTries = 3;
+  int ran = 0;
+  for (int i = 0; i < kTries; ++i) {
+    EXPECT_EQ(HostOnlyNight(night),
+              "75 HOST.EXE: " + night.door +
+                  "/VGAP may be changed by a user other than root or root; DOSBox not started\n"
+                  "GAME1: HOST.EXE ended with exit code 125.\n"
+                  "GAME1: HOST.EXE did not advance the turn from 42.\n");
+    if (ReadFile(night.door + "/HOST.EXE") != wrapper || FileExists(night.door + "/HOST.EXE.pwned"))
+      ++ran;
+  }
+  EXPECT_EQ(ran, 0) << "of " << kTries;
+}
+
+// A DOS host that writes C:\HOST.EXE and C:\KTDPGFS.DAT, as one that
+// reached the door would, to have its script run by the next night: C: is
+// a folder of its own that holds the game alone, so nothing of the door
+// changes, night after night. The same program given the door as C:, as
+// the wrappers used to, replaces the door's HOST.EXE.
+TEST(DosboxNight, ADosHostReachesNothingOfTheDoor) {
+  SKIP_WITHOUT_DOSBOX();
+  DosDoor night;
+  fs::copy_file(kEscapeProgram, night.door + "/VGAP/HOST.EXE",
+                fs::copy_options::overwrite_existing);
+  const std::string wrapper = ReadFile(night.door + "/HOST.EXE");
+  constexpr int kTries = 3;
+  int reached = 0;
+  for (int i = 0; i < kTries; ++i) {
+    // No turn after the host: Error.Log is the same.
+    EXPECT_EQ(HostOnlyNight(night), "75 GAME1: HOST.EXE did not advance the turn from 42.\n");
+    if (ReadFile(night.door + "/HOST.EXE") != wrapper || FileExists(night.door + "/KTDPGFS.DAT") ||
+        FileExists(night.door + "/HOST.EXE.pwned"))
+      ++reached;
+  }
+  EXPECT_EQ(reached, 0) << "of " << kTries;
+  EXPECT_EQ(ListTree(night.temporary), std::vector<std::string>{});
+
+  // The door itself as C:.
+  WriteFile(night.home + "/door.conf", "[autoexec]\nmount c " + night.door + "\nmount d " +
+                                           night.door + "/VGAP\nC:\nD:\\HOST.EXE\nexit\n");
+  ProgramRun run = night.Run({"dosbox", "-conf", night.home + "/door.conf", "-exit"}, kDosboxPath,
+                             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(ReadFile(night.door + "/HOST.EXE"), "#!/bin/sh\nid >\"$0.pwned\"\n")
+      << run.standardOutput;
+}
+
+// The game's owner links its Error.Log to a file that only root may
+// write, and a DOS host run by root would write through: run as the
+// owner, DOSBox and its host cannot, night after night. Given to root, the
+// same game's host writes through the link.
+TEST(DosboxNight, TheGameOwnersLinksLeadTheDosHostNowhere) {
+  SKIP_WITHOUT_DOSBOX();
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user takes root";
+  TestUser vic;
+  DosDoor night;
+  Mode(night.temporary, 01777);
+  fs::create_directory(night.root + "/secret");
+  Mode(night.root + "/secret", 0700);
+  const std::string victim = night.root + "/secret/victim";
+  WriteFile(victim, "root's\n");
+  fs::remove(night.door + "/GAME1/Error.Log");
+  fs::create_symlink(victim, night.door + "/GAME1/Error.Log");
+  Owner(night.door + "/GAME1/Error.Log", vic.uid);
+  Owner(night.door + "/GAME1", vic.uid);
+  constexpr int kTries = 2;
+  int through = 0;
+  for (int i = 0; i < kTries; ++i) {
+    EXPECT_EQ(HostOnlyNight(night),
+              "75 HOST.EXE: D:\\HOST.EXE ended with errorlevel 250\n"
+              "GAME1: HOST.EXE ended with exit code 250.\n");
+    if (ReadFile(victim) != "root's\n") ++through;
+  }
+  EXPECT_EQ(through, 0) << "of " << kTries;
+  // The host ran, as the game's owner: its note is his.
+  struct stat note;
+  ASSERT_EQ(stat((night.door + "/GAME1/ARGS.TXT").c_str(), &note), 0);
+  EXPECT_EQ(note.st_uid, vic.uid);
+
+  Owner(night.door + "/GAME1/Error.Log", 0);
+  Owner(night.door + "/GAME1", 0);
+  HostOnlyNight(night);
+  EXPECT_NE(ReadFile(victim), "root's\n");
 }
 
 }  // namespace
