@@ -321,4 +321,47 @@ TEST(DailyHostOnWindows, BackupKeepsTheFilesAttributesAndTimes) {
   EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &original.ftLastWriteTime), 0);
 }
 
+// What a program started and left running ends with its step: the job
+// holds it, and is ended while it still shows a process. The log and the
+// console say so.
+TEST(DailyHostOnWindows, WhatAProgramLeftRunningIsEndedWithItsJob) {
+  Door door;
+  door.FakeProgram("CPLAYER.EXE");
+  door.FakeProgram("HOST.EXE", {.leaves = "lingering"});
+  door.Games(1, {"/"}, {"1111111"});
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--log=" + log}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console, "GAME1: HOST.EXE left 1 process; it was killed.\r\n");
+  EXPECT_NE(ReadFile(log).find(" GAME1: HOST.EXE left 1 process, killed\r\n"), std::string::npos)
+      << ReadFile(log);
+  std::string lines = ReadFileIfAny(door.Outside("lingering"));
+  Sleep(500);
+  EXPECT_EQ(ReadFileIfAny(door.Outside("lingering")), lines);
+}
+
+// A backup that fails because another program holds a game file without
+// sharing it: none of that game's programs start, the list stays whole for
+// the next run, and that run, the file free again, hosts the game.
+TEST(DailyHostOnWindows, AFailedBackupKeepsTheListForTheNextRun) {
+  Door door;
+  door.FakePrograms();
+  door.MakeDir("GAME1");
+  door.Write("GAME1\\SHIP.DAT", "ships");
+  door.Games(1, {"/"}, {"1111111"});
+  const std::string list = ReadFile(door.In("KTDPGFS.DAT"));
+  HANDLE holder = CreateFileW(PathOf(door.In("GAME1\\SHIP.DAT")).c_str(),
+                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  Observed run = door.Run({.arguments = {"--backup=1"}});
+  CloseHandle(holder);
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.starts, "");
+  EXPECT_EQ(ReadFileIfAny(door.In(".dailyhost-pending")), list);
+  run = door.Run({.arguments = {"--backup=1"}});
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(run.starts, door.HostStart(1));
+  EXPECT_FALSE(door.Exists(".dailyhost-pending"));
+}
+
 }  // namespace

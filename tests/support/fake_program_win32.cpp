@@ -8,8 +8,10 @@
 // Then it does what NAME.behaviour there says, one "key value"
 // a line: "mark FILE" makes FILE, "wait FILE" waits for it (10 s at most),
 // "probe FILE" writes its error mode into FILE, "handles FILE" what its
-// standard handles are, "killed 1" ends it as a crash would, "exit N"
-// gives its exit code.
+// standard handles are, "leave FILE" starts a copy of itself that adds a
+// line to FILE each tenth of a second for half a minute and leaves it
+// running, "killed 1" ends it as a crash would, "exit N" gives its exit
+// code.
 // windows.h first: shellapi.h needs what it defines.
 #include <windows.h>
 
@@ -85,6 +87,14 @@ int main() {
   std::wstring line = GetCommandLineW();
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(line.c_str(), &count);
+  // The copy that "leave" starts.
+  if (count == 3 && std::wstring(arguments[1]) == L"--linger") {
+    for (int i = 0; i < 300; ++i) {
+      Append(arguments[2], "x");
+      Sleep(100);
+    }
+    return 0;
+  }
 
   std::wstring name = FileName(self);
   for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
@@ -123,6 +133,16 @@ int main() {
     } else if (key == L"handles") {
       Append(file, "handles " + KindOf(STD_INPUT_HANDLE) + " " + KindOf(STD_OUTPUT_HANDLE) + " " +
                        KindOf(STD_ERROR_HANDLE));
+    } else if (key == L"leave") {
+      std::wstring command = L"\"" + self + L"\" --linger \"" + file + L"\"";
+      STARTUPINFOW startup = {};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION process = {};
+      if (CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+      }
     } else if (key == L"killed") {
       // As the system ends a program that crashed.
       TerminateProcess(GetCurrentProcess(), 0xC0000005);

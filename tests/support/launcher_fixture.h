@@ -39,6 +39,10 @@ struct FakeBehaviour {
   bool killed = false;      // ends abnormally instead (POSIX: SIGKILL)
   std::string startedMark;  // a file next to the door, made once started
   std::string waitFor;      // a file next to the door, awaited (at most 10 s)
+  // A file next to the door to which a process the program starts, and
+  // leaves running when it ends, adds a line each tenth of a second for
+  // half a minute.
+  std::string leaves;
 };
 
 class Door {

@@ -70,6 +70,10 @@ void Door::FakeProgram(const std::string& name, const FakeBehaviour& behaviour) 
         "  sleep 0.05; n=$((n+1))\n"
         "done\n";
   }
+  if (!behaviour.leaves.empty()) {
+    script += "( n=0; while [ $n -lt 300 ]; do echo x >>'" + Outside(behaviour.leaves) +
+              "'; sleep 0.1; n=$((n+1)); done ) &\n";
+  }
   if (behaviour.killed) script += "kill -KILL $$\n";
   script += "exit " + std::to_string(behaviour.exitCode) + "\n";
   Write(name, script, 0755);

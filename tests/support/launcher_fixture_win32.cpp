@@ -80,6 +80,7 @@ void Door::FakeProgram(const std::string& name, const FakeBehaviour& behaviour) 
   std::string steps;
   if (!behaviour.startedMark.empty()) steps += "mark " + behaviour.startedMark + "\n";
   if (!behaviour.waitFor.empty()) steps += "wait " + behaviour.waitFor + "\n";
+  if (!behaviour.leaves.empty()) steps += "leave " + behaviour.leaves + "\n";
   if (behaviour.killed) steps += "killed 1\n";
   steps += "exit " + std::to_string(behaviour.exitCode) + "\n";
   WriteFile(Outside(name + ".behaviour"), steps);
