@@ -462,6 +462,13 @@ std::string Noted(const Door& door, int number) {
          "' ]; do sleep 0.02; done\n";
 }
 
+// The launcher reaps what its programs leave only as the reaper of their
+// orphans, which qemu-user does not let a program it runs become.
+#define SKIP_WITHOUT_SUBREAPER()                                                       \
+  if (UnderEmulator())                                                                 \
+  GTEST_SKIP() << "qemu-user refuses PR_SET_CHILD_SUBREAPER (EINVAL, qemu 7.2): no " \
+                  "orphan of a program reaches the launcher"
+
 // Should the launcher fail the test, kills what it left, numbered `from`
 // to `to`, so that nothing outlives the test itself.
 struct KillsWhatIsLeft {
@@ -501,6 +508,7 @@ void ExpectAllGone(const Door& door, int from, int to) {
 // time limit, game 2's leaves two that do not and ends. While game 1's are
 // still there, the launcher holds the door: a second one starts nothing.
 TEST(LeftBehind, NothingAHostStartedOutlivesItsStep) {
+  SKIP_WITHOUT_SUBREAPER();
   Door door;
   door.Write("HOST.EXE",
              "#!/bin/sh\n"
@@ -550,6 +558,7 @@ TEST(LeftBehind, NothingAHostStartedOutlivesItsStep) {
 // a shell's background child ignores SIGINT and would run on; it is ended
 // with the host's step, and the run ends by the signal, the list kept.
 TEST(LeftBehind, AStoppedRunEndsWhatItsHostLeft) {
+  SKIP_WITHOUT_SUBREAPER();
   Door door;
   door.Write("HOST.EXE",
              "#!/bin/sh\n" + Escaping(door, 1, false) + " &\n" + Noted(door, 1) + "touch '" +

@@ -274,11 +274,6 @@ TEST_P(StartFailure, IsReportedAndTheRunGoesOn) {
   const StartCase& c = GetParam();
   if (c.needsExecuteBits && !Door::kExecuteBits)
     GTEST_SKIP() << "no execute permission on this system";
-  // Every case but the last is a failed start.
-  if (c.console.find("Dos Error") != std::string::npos && UnderEmulator()) {
-    GTEST_SKIP() << "qemu-user runs the vfork of posix_spawn as a fork: a failed exec "
-                    "of the child never reaches the launcher";
-  }
   Door door;
   c.programs(door);
   door.Games(2, {"ONE", "TWO/"}, {"1111111", "1111111"});
