@@ -464,8 +464,8 @@ std::string Noted(const Door& door, int number) {
 
 // The launcher reaps what its programs leave only as the reaper of their
 // orphans, which qemu-user does not let a program it runs become.
-#define SKIP_WITHOUT_SUBREAPER()                                                       \
-  if (UnderEmulator())                                                                 \
+#define SKIP_WITHOUT_SUBREAPER()                                                     \
+  if (UnderEmulator())                                                               \
   GTEST_SKIP() << "qemu-user refuses PR_SET_CHILD_SUBREAPER (EINVAL, qemu 7.2): no " \
                   "orphan of a program reaches the launcher"
 
