@@ -2,7 +2,7 @@
 // since the turn before, and a chart of every race's score over the turns.
 #pragma once
 
-#include "scoreboard/board_encoding.h"
+#include "common/byte_sink.h"
 #include "scoreboard/history.h"
 
 // The rules of the section, inside the page's <style>.
