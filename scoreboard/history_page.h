@@ -6,7 +6,7 @@
 #include "scoreboard/history.h"
 
 // The rules of the section, inside the page's <style>.
-void PutHistoryStyle(ByteSink& sink);
+const char* HistoryStyleRules();
 // The change table, the chart (an inline SVG, one polyline a race) and its
 // legend.
 void PutHistorySection(const History& history, ByteSink& sink);

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "common/byte_sink.h"
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
+#include "screen/encoder.h"
 
 class StringSink final : public ByteSink {
  public:
@@ -25,6 +26,6 @@ inline std::string RowBytes(OutputStyle style, const BoardLines& lines, int row)
 
 inline std::string BoardBytes(OutputStyle style, const BoardLines& lines) {
   StringSink sink;
-  EncodeBoard(style, lines, sink);
+  EncodeScreen(style, lines.screen, sink);
   return sink.bytes;
 }
