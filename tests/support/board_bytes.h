@@ -3,20 +3,9 @@
 
 #include <string>
 
-#include "common/byte_sink.h"
 #include "scoreboard/board.h"
 #include "screen/encoder.h"
-
-class StringSink final : public ByteSink {
- public:
-  std::string bytes;
-
- private:
-  int Take(const char* data, std::size_t length) override {
-    bytes.append(data, length);
-    return 0;
-  }
-};
+#include "tests/support/string_sink.h"
 
 inline std::string RowBytes(OutputStyle style, const BoardLines& lines, int row) {
   StringSink sink;
