@@ -46,6 +46,7 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "755 opt/vga/share",
       "755 opt/vga/share/doc",
       "755 opt/vga/share/doc/rankvold",
+      "644 opt/vga/share/doc/rankvold/LICENSE",
       "644 opt/vga/share/doc/rankvold/README.md",
       "755 opt/vga/share/doc/rankvold/docs",
       "644 opt/vga/share/doc/rankvold/docs/board-history.png",
