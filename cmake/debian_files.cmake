@@ -12,6 +12,11 @@ set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX
 if(CPACK_RANKVOLD_STRIP)
   file(GLOB programs "${staged}/bin/*")
   foreach(program IN LISTS programs)
+    # The programs, not the nightly script.
+    file(READ ${program} magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+      continue()
+    endif()
     execute_process(
       COMMAND ${CPACK_RANKVOLD_STRIP} --remove-section=.comment --remove-section=.note ${program}
       RESULT_VARIABLE result)
