@@ -231,6 +231,7 @@ class Programs:
         self.emulator = list(emulator)
         self.windows = windows
         self.fake_program = fake_program
+        self.sanitized = False
 
     def words(self, program, copies=None):
         path = (copies or self.paths)[program]
@@ -445,7 +446,7 @@ def run_in(case, programs, base, root, notes):
     words = programs.words(case.program, paths)
     env = {"PATH": "/usr/bin:/bin"}
     for name in ("TZ", "HOME", "WINEPREFIX", "WINEDEBUG", "WINEARCH", "WINEDLLOVERRIDES",
-                 "WINESERVER"):
+                 "WINESERVER", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
     if programs.windows:

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Replays every case of the corpus and compares it with its record.
 
-    replay.py --rankvold PATH --dailyhost PATH [--emulator WORD]...
-              [--windows --fake-program PATH] [--cases DIR] [--only TEXT]
+    replay.py --rankvold PATH --dailyhost PATH [--emulator=WORD]...
+              [--windows --fake-program PATH] [--sanitized] [--cases DIR]
+              [--only TEXT] [--jobs N]
 
 Exit status 0 when every case that can run here gives its recorded
 outcome byte for byte and every requirement of generate.REQUIRED is
 reached by a record; 1 otherwise, with the differences.
+
+The programs built with the sanitizers (--sanitized) run every case but
+the one with four open files: the sanitizers' checks need files too.
 
 On Linux every case runs, but those that need root when not run by root
 (they say so) and, under an emulator (qemu-user), the failed starts of
@@ -60,6 +64,8 @@ def why_not_here(case, programs):
         return "needs root"
     if programs.emulator and not case.emulated:
         return "qemu-user: a failed start is not reported"
+    if programs.sanitized and case.open_files is not None:
+        return "the sanitizers need files of their own"
     return None
 
 
@@ -79,25 +85,32 @@ def windows_view(parsed, programs):
     return view
 
 
-# Wine now and then fails to start a program with its own internal error
-# (ERROR_INTERNAL_ERROR) when the machine is busy; such a run is made again.
-WINE_START_FAILURE = b"System error 1359"
+def failed_under_wine(outcome):
+    """Whether Wine, on a busy machine, failed to start a program: with its
+    internal error (ERROR_INTERNAL_ERROR, 1359) for one that the launcher
+    starts, or, for the program itself, with exit status 1 and not a byte
+    written anywhere (WINEDEBUG=-all keeps Wine's own message back)."""
+    return b"System error 1359" in outcome.stderr or (
+        outcome.exit == 1 and not outcome.stdout and not outcome.stderr and
+        not outcome.started and not outcome.entries)
 
 
 def compare(case, programs, work, records):
     """None when the case gives its record, else the difference."""
-    outcome = corpus.run_case(case, programs, work)
-    for _ in range(2):
-        if not programs.windows or WINE_START_FAILURE not in outcome.stderr:
-            break
-        print("%s: Wine's error 1359 on a start, run again" % case.name)
-        outcome = corpus.run_case(case, programs, work)
-    got = corpus.record_text(case, outcome)
     path = record_path(case, records)
     if not os.path.exists(path):
         return "no record " + os.path.relpath(path, HERE)
     with open(path, encoding="utf-8", newline="") as f:
         want = f.read()
+    outcome = corpus.run_case(case, programs, work)
+    for _ in range(2):
+        if not programs.windows or not failed_under_wine(outcome) or \
+                windows_view(corpus.outcome_of(outcome), programs) == \
+                windows_view(corpus.parse_record(want), programs):
+            break
+        print("%s: Wine did not start a program, run again" % case.name)
+        outcome = corpus.run_case(case, programs, work)
+    got = corpus.record_text(case, outcome)
     if programs.windows:
         mine = windows_view(corpus.outcome_of(outcome), programs)
         theirs = windows_view(corpus.parse_record(want), programs)
@@ -121,16 +134,19 @@ def options(argv):
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--fake-program")
+    parser.add_argument("--sanitized", action="store_true")
     parser.add_argument("--cases", default=RECORDS)
     parser.add_argument("--only", default="")
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--jobs", type=int)
     return parser.parse_args(argv)
 
 
 def programs_of(args):
-    return corpus.Programs(os.path.abspath(args.rankvold), os.path.abspath(args.dailyhost),
-                           args.emulator, args.windows,
-                           os.path.abspath(args.fake_program) if args.fake_program else None)
+    programs = corpus.Programs(os.path.abspath(args.rankvold), os.path.abspath(args.dailyhost),
+                               args.emulator, args.windows,
+                               os.path.abspath(args.fake_program) if args.fake_program else None)
+    programs.sanitized = args.sanitized
+    return programs
 
 
 def run_all(cases, programs, action, jobs):
@@ -156,8 +172,10 @@ def main(argv):
             runnable.append(case)
         else:
             skipped[reason] = skipped.get(reason, 0) + 1
+    # Wine on a busy machine fails more starts: fewer at a time.
+    jobs = args.jobs or min(4 if programs.windows else 8, os.cpu_count() or 1)
     results = run_all(runnable, programs,
-                      lambda case, work: compare(case, programs, work, args.cases), args.jobs)
+                      lambda case, work: compare(case, programs, work, args.cases), jobs)
     failed = 0
     for case, difference in zip(runnable, results):
         if difference is not None:
