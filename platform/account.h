@@ -31,8 +31,9 @@ struct Account {
 // looked up again. Gives 0; cause::kForeignLink for a link of another user
 // on the way; cause::kWritableByOthers for a directory of root's that
 // group or others may write, whose programs would run as root among
-// others' files; cause::kNoAccount for an owner whom no account names; or
-// the DOS number of a failed look.
+// others' files; cause::kNoAccount for an owner whom no account names;
+// dos::kAccessDenied when root may not change users (a sandbox took the
+// capabilities); or the DOS number of a failed look.
 //
 // The lookup goes through the system's user database (NSS), whose reader
 // takes heap memory of its own.

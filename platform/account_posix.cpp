@@ -1,6 +1,8 @@
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +57,18 @@ int LookUp(uid_t user, Account& account) {
   return 0;
 }
 
+// Whether this process may take another user's identity: root that a
+// sandbox left without the capabilities (a service's empty
+// CapabilityBoundingSet=) may not, and its programs must not run as root
+// instead.
+bool MayChangeUser() {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  constexpr unsigned kNeeded = (1u << CAP_SETUID) | (1u << CAP_SETGID);
+  return (data[0].effective & kNeeded) == kNeeded;
+}
+
 }  // namespace
 
 int AccountFor(const PathText& dir, const PathText& door, Account& account) {
@@ -76,6 +90,7 @@ int AccountFor(const PathText& dir, const PathText& door, Account& account) {
   }
   if (!account.own && account.user == info.st_uid) return 0;
   account.own = true;
+  if (!MayChangeUser()) return dos::kAccessDenied;
   return LookUp(info.st_uid, account);
 }
 

@@ -399,4 +399,24 @@ TEST_F(OwnersDoor, AnotherUsersProgramCannotTypeIntoRootsTerminal) {
   EXPECT_NE(shown.find("tiocsti"), std::string::npos) << shown;
 }
 
+// Root that a sandbox left without capabilities (a service's empty
+// CapabilityBoundingSet=) cannot give another user's game its owner's
+// identity: those programs are not started, rather than run as root;
+// root's own game runs.
+TEST_F(OwnersDoor, RootWithoutCapabilitiesStartsNoProgramOfAnotherUsersGame) {
+  WhoProgram("CPLAYER.EXE");
+  WhoProgram("HOST.EXE");
+  door.MakeDir("GAME1");
+  Owner(door.In("GAME1"), vic->uid, vic->gid);
+  door.MakeDir("GAME2");
+  door.Games(2, {"GAME1", "GAME2"}, {"1111111", "1111111"});
+  std::vector<std::string> words = {"--bounding-set=-all", "--inh-caps=-all", "--"};
+  for (const std::string& word : StartWords(DAILYHOST_PATH)) words.push_back(word);
+  ProgramRun run = RunProgram("/usr/bin/setpriv", words, {.workingDirectory = door.Dir()});
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(run.standardError, "Dos Error #5\n  " + door.In("GAME1") + ": Access denied\n" +
+                                   "Dos Error #5\n  " + door.In("GAME1") + ": Access denied\n");
+  EXPECT_EQ(ReadFile(door.Outside("starts.log")), "CPLAYER.EXE as root\nHOST.EXE as root\n");
+}
+
 }  // namespace
