@@ -384,11 +384,17 @@ def page(game, turn, rows):
             "<title>VGA Planets Game %d Turn %d</title>" % (game, turn),
             "<style>",
             "body { background: #000; color: #aaa; margin: 1em; }",
+            'h1 { margin: 0 0 0.5em; font: bold 1.2em "DejaVu Sans", Verdana, sans-serif; '
+            'color: #fff; }',
+            # 79 columns and a margin of 1em on each side fit the window:
+            # the type is made smaller where the window is narrower.
             'pre.board { margin: 0; font-family: "DejaVu Sans Mono", Consolas, '
-            '"Courier New", monospace; line-height: 1.17; }']
+            '"Courier New", monospace; line-height: 1.17; '
+            'font-size: min(1em, calc((100vw - 2em) / 49)); }']
     head += [".f%d { color: %s; }" % (i, PALETTE[i]) for i in range(16)]
     head += [".b%d { background: %s; }" % (i, PALETTE[i]) for i in range(8)]
-    head += ["</style>", "</head>", "<body>"]
+    head += ["</style>", "</head>", "<body>",
+             "<h1>VGA Planets Game %d Turn %d</h1>" % (game, turn)]
     text = "\n".join(head) + '\n<pre class="board">'
     text += "".join(page_row(row) + "\n" for row in rows)
     text += "</pre>\n</body>\n</html>\n"
