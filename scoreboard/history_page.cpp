@@ -122,8 +122,13 @@ void PutText(std::int64_t x, std::int64_t y, const char* anchor, const Text<20>&
   sink.Put("</text>\n");
 }
 
-std::int64_t LabelWidth(const Text<20>& text) {
-  return static_cast<std::int64_t>(text.Length()) * kCharacterWidth;
+std::int64_t LabelWidth(std::int64_t value) {
+  return static_cast<std::int64_t>(NumberText(value).Length()) * kCharacterWidth;
+}
+
+// The widest turn label: the first's or the last's.
+std::int64_t TurnLabelWidth(std::int64_t first, std::int64_t last) {
+  return LabelWidth(first) > LabelWidth(last) ? LabelWidth(first) : LabelWidth(last);
 }
 
 // The chart's frame: scores from `low` (0, or the lowest when one is
@@ -132,7 +137,7 @@ std::int64_t LabelWidth(const Text<20>& text) {
 // longest score label leaves it and the turn labels need.
 struct ChartFrame {
   std::int64_t low = 0;
-  std::int64_t high = 1;
+  std::int64_t high = 0;
   std::int64_t first = 0;
   std::int64_t last = 0;
   std::int64_t left = 0;
@@ -151,7 +156,6 @@ ChartFrame FrameOf(const History& history) {
   ChartFrame frame;
   frame.first = history.Turn(0).turn;
   frame.last = history.Turn(history.TurnCount() - 1).turn;
-  frame.high = 0;
   for (int t = 0; t < history.TurnCount(); ++t) {
     const HistoryTurn& turn = history.Turn(t);
     for (int r = 0; r < turn.raceCount; ++r) {
@@ -161,14 +165,12 @@ ChartFrame FrameOf(const History& history) {
     }
   }
   if (frame.high == frame.low) frame.high = frame.low + 1;
-  std::int64_t scoreLabel = LabelWidth(NumberText(frame.high));
-  const std::int64_t lowLabel = LabelWidth(NumberText(frame.low));
-  scoreLabel = lowLabel > scoreLabel ? lowLabel : scoreLabel;
+  const std::int64_t scoreLabel = LabelWidth(frame.low) > LabelWidth(frame.high)
+                                      ? LabelWidth(frame.low)
+                                      : LabelWidth(frame.high);
   // A turn label stands centred under its turn, the first at the left edge
   // of the area and the last at its right edge.
-  const std::int64_t firstLabel = LabelWidth(NumberText(frame.first));
-  const std::int64_t lastLabel = LabelWidth(NumberText(frame.last));
-  const std::int64_t turnHalf = ((firstLabel > lastLabel ? firstLabel : lastLabel) + 1) / 2;
+  const std::int64_t turnHalf = (TurnLabelWidth(frame.first, frame.last) + 1) / 2;
   frame.left = kGap + scoreLabel + kGap;
   frame.left = frame.left < kGap + turnHalf ? kGap + turnHalf : frame.left;
   frame.right = kWidth - kGap - turnHalf;
@@ -179,10 +181,7 @@ ChartFrame FrameOf(const History& history) {
 // smallest that leaves three gaps between two labels.
 std::int64_t TurnStep(const ChartFrame& frame) {
   const std::int64_t span = frame.last - frame.first;
-  const std::int64_t firstLabel = LabelWidth(NumberText(frame.first));
-  const std::int64_t lastLabel = LabelWidth(NumberText(frame.last));
-  const std::int64_t widest = firstLabel > lastLabel ? firstLabel : lastLabel;
-  const std::int64_t room = widest + 3 * kGap;
+  const std::int64_t room = TurnLabelWidth(frame.first, frame.last) + 3 * kGap;
   const std::int64_t width = frame.right - frame.left;
   for (std::int64_t power = 1;; power *= 10) {
     const std::int64_t steps[3] = {power, 2 * power, 5 * power};
