@@ -152,9 +152,10 @@ def write_logs(scratch, turn, races):
 def check_turn_labels(layout, first, last):
     """Turn labels under the axis: every multiple of one step from the
     first turn to the last, the step 1, 2 or 5 times a power of ten."""
-    axis_bottom = layout["chart"][3]
-    turns = [int(text) for text, _ in layout["labels"] if text.isdigit()
-             and _[1] > layout["chart"][1] + (axis_bottom - layout["chart"][1]) * 0.8]
+    # The labels wholly below the axis, which is at 270 of the 330 units.
+    top, bottom = layout["chart"][1], layout["chart"][3]
+    turns = [int(text) for text, box in layout["labels"]
+             if text.isdigit() and box[1] > top + (bottom - top) * 270 / 330]
     assert len(turns) >= 2, turns
     step = turns[1] - turns[0]
     assert any(step == m * 10 ** p for m in (1, 2, 5) for p in range(8)), turns
