@@ -502,6 +502,13 @@ void ExpectAllGone(const Door& door, int from, int to) {
   EXPECT_EQ(running, 0) << "of " << to - from + 1 << " left behind";
 }
 
+// Whether the log at `path`, its times and durations as placeholders
+// (LogShape), holds `lines` one after the other.
+void ExpectLogHolds(const std::string& path, const std::string& lines) {
+  std::string log = LogShape(ReadFile(path));
+  EXPECT_NE(log.find(lines), std::string::npos) << log;
+}
+
 // What a host starts does not outlive its step, whether it ignores
 // SIGTERM, leaves the host's session (setsid) or its parent (a double
 // fork): game 1's host leaves three that ignore SIGTERM and passes its
@@ -543,15 +550,12 @@ TEST(LeftBehind, NothingAHostStartedOutlivesItsStep) {
             "GAME1: HOST.EXE ran past its time limit of 2.0 s and was ended.\n"
             "GAME1: HOST.EXE left 3 processes; they were killed.\n");
   ExpectAllGone(door, 1, 5);
-  std::string lines = LogShape(ReadFile(log));
-  EXPECT_NE(lines.find("T GAME1: HOST.EXE ran past its time limit of 2.0 s and was ended after D "
-                       "s\nT GAME1: HOST.EXE left 3 processes, killed\n"),
-            std::string::npos)
-      << lines;
-  EXPECT_NE(lines.find("T GAME2: HOST.EXE ended with exit code 0 after D s\n"
-                       "T GAME2: HOST.EXE left 2 processes, ended by SIGTERM\n"),
-            std::string::npos)
-      << lines;
+  ExpectLogHolds(log,
+                 "T GAME1: HOST.EXE ran past its time limit of 2.0 s and was ended after D s\n"
+                 "T GAME1: HOST.EXE left 3 processes, killed\n");
+  ExpectLogHolds(log,
+                 "T GAME2: HOST.EXE ended with exit code 0 after D s\n"
+                 "T GAME2: HOST.EXE left 2 processes, ended by SIGTERM\n");
 }
 
 // Ctrl-C at the terminal, or a stop request: the host's group gets it, but
@@ -576,11 +580,9 @@ TEST(LeftBehind, AStoppedRunEndsWhatItsHostLeft) {
             "GAME1: HOST.EXE was ended by signal 2.\n"
             "The run was stopped: the games not hosted wait for the next run.\n");
   ExpectAllGone(door, 1, 1);
-  std::string lines = LogShape(ReadFile(log));
-  EXPECT_NE(lines.find("T GAME1: HOST.EXE was ended by signal 2 after D s\n"
-                       "T GAME1: HOST.EXE left 1 process, ended by SIGTERM\n"),
-            std::string::npos)
-      << lines;
+  ExpectLogHolds(log,
+                 "T GAME1: HOST.EXE was ended by signal 2 after D s\n"
+                 "T GAME1: HOST.EXE left 1 process, ended by SIGTERM\n");
   EXPECT_TRUE(door.Exists(".dailyhost-pending"));
 }
 
