@@ -119,7 +119,7 @@ void RemoveComponent(PathText& path) {
 
 }  // namespace
 
-int FindName(const char* path, Found& found, bool directoryAllowed) {
+int FindName(const char* path, Found& found, bool directoryAllowed, bool lastLinkFollowed) {
   PathText rest(path);
   if (rest.Cut() || rest.Empty()) return dos::kPathNotFound;
   bool absolute = rest[0] == '/';
@@ -171,6 +171,7 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
         return 0;
       }
       close(directory);
+      found.missing = error == ENOENT;
       return error == ENOENT ? dos::kPathNotFound : DosError(error, dos::kPathNotFound);
     }
     struct stat info;
@@ -193,6 +194,14 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
       directory = entry;
       AppendComponent(found.directoryName, name);
       continue;
+    }
+    if (S_ISLNK(info.st_mode) && last && !lastLinkFollowed) {
+      close(entry);
+      found.directory = directory;
+      found.name = name;
+      found.exists = true;
+      found.info = info;
+      return 0;
     }
     if (S_ISLNK(info.st_mode)) {
       int number = SmallNumber(name.Data(), name.Length());
@@ -241,6 +250,19 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
     found.info = info;
     return 0;
   }
+}
+
+int FindRegularFile(const char* path, Found& found) {
+  int error = FindName(path, found, true);
+  if (error == dos::kPathNotFound && found.missing) return dos::kFileNotFound;
+  if (error != 0) return error;
+  if (found.descriptor >= 0) return cause::kNotRegularFile;
+  if (!found.exists || !S_ISREG(found.info.st_mode)) {
+    close(found.directory);
+    found.directory = -1;
+    return found.exists ? cause::kNotRegularFile : dos::kFileNotFound;
+  }
+  return 0;
 }
 
 }  // namespace platform
