@@ -1,6 +1,8 @@
 #include "scoreboard/board.h"
 
 #include "common/number.h"
+#include "scoreboard/board_text.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ using cp437::kVertical;
 // other make one segment; no style writes anything between them.
 class RowBuilder {
  public:
-  explicit RowBuilder(BoardRow& row) : row_(row) {}
+  explicit RowBuilder(ScreenRow& row) : row_(row) {}
 
   RowBuilder& Add(const char* text) { return Add(LineText(text)); }
   template <std::size_t N>
@@ -39,6 +41,9 @@ class RowBuilder {
   // The cursor step and BlackOnBlue; row 1 carries the clear step between.
   RowBuilder& Open(int row) {
     row_.number = row;
+    // The Ansi board's five lines: rows 1 to 3, 4 to 6, 7 to 14, 15 to 17
+    // and 18 to 21.
+    row_.ansiLineEnd = row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
     Segment step;
     step.kind = SegmentKind::kCursor;
     Append(step);
@@ -58,7 +63,7 @@ class RowBuilder {
 
  private:
   RowBuilder& Append(const Segment& segment) {
-    if (row_.segmentCount < BoardRow::kMaxSegments) row_.segments[row_.segmentCount++] = segment;
+    if (row_.segmentCount < ScreenRow::kMaxSegments) row_.segments[row_.segmentCount++] = segment;
     return *this;
   }
   RowBuilder& AddShown(SegmentKind kind, const char* text, std::size_t count) {
@@ -78,7 +83,7 @@ class RowBuilder {
     return Append(segment);
   }
 
-  BoardRow& row_;
+  ScreenRow& row_;
 };
 
 bool IsBulletRow(int row) { return row >= 5 && row <= 13 && row % 2 == 1; }
@@ -92,7 +97,7 @@ long NameKeepCount(const LineText& nameField) {
   return 0;
 }
 
-void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
+void BuildRaceRow(int row, const PlayerRecord& race, ScreenRow& line) {
   const std::int32_t counts[5] = {race.score, race.planets, race.starbases, race.capitalShips,
                                   race.freighters};
   const long widths[5] = {7, 9, 11, 15, 14};
@@ -131,7 +136,7 @@ void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
   builder.Add(' ', endBlanks).Close(0);
 }
 
-void BuildDeadPlayerRow(int row, BoardRow& line) {
+void BuildDeadPlayerRow(int row, ScreenRow& line) {
   RowBuilder(line)
       .Open(row)
       .LeftEdge(11)
@@ -142,7 +147,8 @@ void BuildDeadPlayerRow(int row, BoardRow& line) {
       .Close(11);
 }
 
-void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& totals, BoardRow& line) {
+void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& totals,
+                     ScreenRow& line) {
   const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips, race.freighters};
   const long widths[4] = {6, 10, 14, 13};
   RowBuilder builder(line);
@@ -170,6 +176,19 @@ LineText ShownName(const PlayerRecord& race) {
     name.Append(code ? '?' : static_cast<char>(c));
   }
   return name;
+}
+
+void SortByScore(PlayerTable& table) {
+  // Insertion moves a race only past lower scores, so equal ones stay in
+  // order; eleven races need nothing quicker.
+  for (int i = 1; i < table.playerCount && i < kPlayerSlots; ++i) {
+    const PlayerRecord race = table.players[i];
+    int place = i;
+    for (; place > 0 && table.players[place - 1].score < race.score; --place) {
+      table.players[place] = table.players[place - 1];
+    }
+    table.players[place] = race;
+  }
 }
 
 int ShownRaces(const PlayerTable& table) {
@@ -228,7 +247,11 @@ std::int64_t Percentage(std::int32_t value, std::int32_t total) {
 }
 
 Text<255> PercentText(std::int32_t value, std::int32_t total, long width) {
-  LineText text = NumberText(Percentage(value, total));
+  const std::int64_t percentage = Percentage(value, total);
+  // A negative share keeps its sign when its magnitude rounds to 0: "-O".
+  LineText text;
+  if (value != 0 && total != 0 && (value < 0) != (total < 0)) text.Append('-');
+  text.Append(NumberText(percentage < 0 ? -percentage : percentage));
   LineText padded = PadBlanks(width, text);
   padded.Append(text);
   return ZeroToO(padded);
@@ -294,6 +317,13 @@ void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines) {
       .Add(cp437::kBottomRight)
       .Add(' ')
       .Add(Colour::ResetColour);
+}
+
+Text<64> BoardTitle(const BoardLines& lines) {
+  Text<64> title("VGA Planets Game ");
+  return title.Append(NumberText(lines.gameNumber))
+      .Append(" Turn ")
+      .Append(NumberText(lines.turnNumber));
 }
 
 BoardLines BuildBoardLines(const RunSettings& settings, std::int32_t turnNumber,

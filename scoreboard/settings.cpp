@@ -34,6 +34,7 @@ const char* const kHelpOptionLines[kHelpOptionLineCount] = {
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).",
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.",
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.",
+    "  { } /Sort : Lists the races by score, highest first, equal ones as logged.",
     "",
     "  --help : Shows this screen.  --version : Shows the version.",
     platform::kHelpGameDirectoryLine,
@@ -88,6 +89,7 @@ RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
     }
     if (upper == "/SAUCE") settings.sauce = true;
     if (upper == "/HIST") settings.history = true;
+    if (upper == "/SORT") settings.sort = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
     if (Holds(upper, "/NAME=")) {

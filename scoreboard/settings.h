@@ -4,25 +4,13 @@
 #include <cstdint>
 
 #include "common/text.h"
-
-// The three original styles, then the encodings of the same board for
-// today's board programs and the web, and the board's data.
-enum class OutputStyle : std::uint8_t {
-  kNone = 0,
-  kText = 1,
-  kAnsi = 2,
-  kWildCat = 3,
-  kUtf8 = 4,  // the Ansi board in UTF-8
-  kSync = 5,  // Synchronet Ctrl-A codes
-  kPipe = 6,  // Mystic and WWIV pipe codes
-  kHtml = 7,  // a web page
-  kJson = 8,  // the race table and totals as data
-};
+#include "screen/output_style.h"
 
 struct RunSettings {
   OutputStyle style = OutputStyle::kNone;
   bool sauce = false;    // a SAUCE record after a Text or Ansi board
   bool history = false;  // the score history recorded, and shown by Html and Json
+  bool sort = false;     // the races in score order rather than Score.Log's
   PathText gameDir;      // a plain prefix: "GAME1/" names files in GAME1
   std::int32_t gameNumber = 1;
   PathText outputName;  // Cut() when the value was longer than a path
@@ -43,5 +31,5 @@ extern const char* const kHelpLines[18];
 // What "--help" shows below the help screen: the styles and options the
 // DOS program did not have, the options every Unix tool has, the Linux
 // form of a path and where the manual is.
-constexpr int kHelpOptionLineCount = 11;
+constexpr int kHelpOptionLineCount = 12;
 extern const char* const kHelpOptionLines[kHelpOptionLineCount];

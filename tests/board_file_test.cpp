@@ -53,6 +53,10 @@ TEST(Boards, ByteForByteAsExpected) {
       {"big", {"/TEXT", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.TXT", "big.txt"},
       {"big", {"/ANSI", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.ANS", "big.ans"},
       {"one", {"/json", "/GDIR=game1/", "/GNUM=999"}, "Rankvold.json", "one.json"},
+      // Negative shares that round to 0: "-O" on the board, 0 in the data.
+      {"sign", {"/TEXT", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.TXT", "sign.txt"},
+      {"sign", {"/ANSI", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.ANS", "sign.ans"},
+      {"sign", {"/JSON", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.json", "sign.json"},
   };
   // The styles for today's board programs and the web, on every system the
   // same bytes.
@@ -72,6 +76,20 @@ TEST(Boards, ByteForByteAsExpected) {
                        std::string("Rankvold.") + style.extension,
                        std::string(g.logSet) + "." + style.extension});
     }
+  }
+  // /SORT in every style, on races whose scores are equal in pairs.
+  const struct {
+    const char* option;
+    const char* board;
+    const char* expected;
+  } sorted[] = {
+      {"/TEXT", "Rankvold.TXT", "ties-sort.txt"},   {"/ANSI", "Rankvold.ANS", "ties-sort.ans"},
+      {"/CAT", "Rankvold.BBS", "ties-sort.bbs"},    {"/UTF8", "Rankvold.utf8", "ties-sort.utf8"},
+      {"/SYNC", "Rankvold.msg", "ties-sort.msg"},   {"/PIPE", "Rankvold.asc", "ties-sort.asc"},
+      {"/HTML", "Rankvold.html", "ties-sort.html"}, {"/JSON", "Rankvold.json", "ties-sort.json"},
+  };
+  for (const auto& s : sorted) {
+    cases.push_back({"ties", {"/Sort", s.option, "/GDIR=game1/", "/GNUM=5"}, s.board, s.expected});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -1,7 +1,8 @@
 // The examples as a sysop uses them: the sample boards are what rankvold
-// makes of the sample game today, the crontab line and the systemd
-// service run a whole night on a copy of the sample door, and the Windows
-// batch file is the one docs/windows.md shows.
+// makes of the sample game today, the crontab line and the installed
+// systemd service run a whole night on a copy of the sample door, WEBDIR
+// takes the web pages, and the Windows batch file is the one
+// docs/windows.md shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,67 @@ TEST(SampleBoards, AreWhatRankvoldMakesOfTheSampleGame) {
   }
 }
 
+// A race line of Score.Log by its columns: the name 2-12, the score
+// 15-21, planets 24-27, starbases 33-36, capital ships 43-47, freighters
+// 53-57.
+struct SampleRace {
+  std::string name;
+  long score, planets, starbases, capitalShips, freighters;
+};
+
+std::vector<SampleRace> SampleRaces(const std::string& log) {
+  std::vector<SampleRace> races;
+  std::istringstream lines(ReadFile(log));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (number <= 2) continue;
+    EXPECT_EQ(line.size(), 58u) << log << " line " << number;  // with its CR
+    if (line.size() < 57) continue;
+    auto field = [&](std::size_t column, std::size_t width) {
+      return std::stol(line.substr(column - 1, width));
+    };
+    std::string name = line.substr(1, 11);
+    name.erase(name.find_last_not_of(' ') + 1);
+    races.push_back({name, field(15, 7), field(24, 4), field(33, 4), field(43, 5), field(53, 5)});
+  }
+  return races;
+}
+
+// The sample game is one a sysop could have: its scores are the host's
+// standard score of its counts, its races in score order as the host
+// writes them, and the turn before it (examples/game1-turn41/, for the
+// demo's history) holds the same races.
+TEST(SampleGame, ScoresAreTheStandardScoreOfTheCountsInScoreOrder) {
+  const char* const logs[] = {"game1-turn41/Score.Log", "game1/Score.Log", "door/GAME1/Score.Log",
+                              "door/GAME2/Score.Log"};
+  std::vector<std::string> names;
+  for (const char* log : logs) {
+    SCOPED_TRACE(log);
+    const std::vector<SampleRace> races = SampleRaces(kExamples + "/" + log);
+    EXPECT_EQ(races.size(), 8u);
+    std::vector<std::string> these;
+    for (std::size_t i = 0; i < races.size(); ++i) {
+      const SampleRace& race = races[i];
+      EXPECT_EQ(race.score,
+                race.planets * 10 + race.capitalShips * 10 + race.freighters + race.starbases * 120)
+          << race.name;
+      if (i > 0) {
+        EXPECT_LE(race.score, races[i - 1].score) << race.name;
+      }
+      these.push_back(race.name);
+    }
+    std::sort(these.begin(), these.end());
+    if (names.empty()) names = these;
+    EXPECT_EQ(these, names);
+  }
+  EXPECT_EQ(ReadFile(kExamples + "/game1-turn41/Error.Log").find("Processing turn: 41\r\n"),
+            ReadFile(kExamples + "/game1/Error.Log").find("Processing turn: 42\r\n"));
+  for (const char* game : {"GAME1", "GAME2"}) {
+    EXPECT_EQ(ReadFile(kExamples + "/door/" + game + "/Score.Log"),
+              ReadFile(kExamples + "/game1/Score.Log"));
+  }
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -49,7 +111,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // in a shell command line, the programs as the shell must start them.
 std::string ForThisDoor(const std::string& text, const std::string& door, bool shell = false) {
   std::string line = Replace(text, kDoorInExamples, door);
-  line = Replace(line, "/usr/local/bin/nightly.sh", kExamples + "/nightly.sh");
+  line = Replace(line, NIGHT_COMMAND, kExamples + "/nightly.sh");
   line = Replace(line, "/usr/bin/dailyhost", shell ? ShellWords(DAILYHOST_PATH) : DAILYHOST_PATH);
   return Replace(line, "/usr/bin/rankvold", shell ? ShellWords(RANKVOLD_PATH) : RANKVOLD_PATH);
 }
@@ -112,14 +174,14 @@ struct SampleDoor {
     }
     EXPECT_EQ(ReadFile(door + "/GAME1/Rankvold.csv"),
               "turn,name,score,planets,starbases,capitalShips,freighters\r\n"
-              "42,The Feds,4210,38,4,25,30\r\n"
-              "42,Lizards,10450,61,9,48,22\r\n"
-              "42,Bird Men,999,12,1,7,10\r\n"
-              "42,Fascists,3020,30,3,19,14\r\n"
-              "42,Privateers,2105,17,0,31,6\r\n"
-              "42,Cyborg,40000,97,12,60,41\r\n"
-              "42,Crystals,1000,20,2,10,8\r\n"
-              "42,Evil Empire,788,9,1,5,4\r\n");
+              "42,Cyborg,2718,72,11,64,38\r\n"
+              "42,Lizards,2192,61,9,48,22\r\n"
+              "42,The Feds,1800,38,7,55,30\r\n"
+              "42,Fascists,1324,30,5,41,14\r\n"
+              "42,Crystals,952,24,4,22,12\r\n"
+              "42,Privateers,796,19,0,58,26\r\n"
+              "42,Bird Men,745,18,3,19,15\r\n"
+              "42,Evil Empire,389,12,1,14,9\r\n");
     EXPECT_EQ(ReadFile(door + "/BACKUP/GAME1/turn-0042/Score.Log"),
               ReadFile(kExamples + "/door/GAME1/Score.Log"));
   }
@@ -177,14 +239,20 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   std::string minute, hour, dayOfMonth, month, dayOfWeek;
   fields >> minute >> hour >> dayOfMonth >> month >> dayOfWeek;
   EXPECT_EQ(minute + " " + hour + " " + dayOfMonth + " " + month + " " + dayOfWeek, "30 3 * * *");
+  // docs/nightly.md shows the same line.
+  EXPECT_NE(ReadFile(kExamples + "/../docs/nightly.md").find("\n" + entries[0] + "\n"),
+            std::string::npos);
   std::string command;
   std::getline(fields >> std::ws, command);
 
   SampleDoor sample;
   TemporaryDirectory home;
-  // cron runs the command with sh, HOME set to the user's home.
-  std::vector<std::string> arguments = {"HOME=" + home.path()};
+  // cron runs the command with sh, HOME set to the user's home and its own
+  // PATH, on which the package's dailyhost-night is found.
   TemporaryDirectory programs;
+  fs::create_symlink(kExamples + "/nightly.sh", programs / "dailyhost-night");
+  std::vector<std::string> arguments = {"HOME=" + home.path(),
+                                        "PATH=" + programs.path() + ":/usr/bin:/bin"};
   for (const std::string& program : ProgramsForTheScript(programs.path())) {
     arguments.push_back(program);
   }
@@ -227,39 +295,50 @@ std::vector<std::string> UnitWords(const std::string& line) {
   return words;
 }
 
-// ExecCondition= and ExecStart= run in WorkingDirectory=, each program
-// started directly with its words.
+// The installed template unit's instance for the sample door: ExecCondition=
+// and ExecStart= run in WorkingDirectory=, each program started directly
+// with its words, the specifiers of the instance filled in as systemd
+// does (%f the door directory, %i its escaped name).
 TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
-  std::istringstream service(ReadFile(kExamples + "/systemd/dailyhost.service"));
-  std::string workingDirectory;
+  std::istringstream service(ReadFile(SYSTEMD_SERVICE));
+  std::string workingDirectory, writable, logsDirectory;
   std::vector<std::string> condition;
   std::vector<std::vector<std::string>> commands;
   for (std::string line; std::getline(service, line);) {
     if (line.rfind("WorkingDirectory=", 0) == 0) workingDirectory = line.substr(17);
+    if (line.rfind("ReadWritePaths=", 0) == 0) writable = line.substr(15);
+    if (line.rfind("LogsDirectory=", 0) == 0) logsDirectory = line.substr(14);
     if (line.rfind("ExecCondition=", 0) == 0) condition = UnitWords(line.substr(14));
     if (line.rfind("ExecStart=", 0) == 0) commands.push_back(UnitWords(line.substr(10)));
   }
-  ASSERT_EQ(workingDirectory, kDoorInExamples);
+  ASSERT_EQ(workingDirectory, "%f");
+  // The sandbox lets it write the door directory, and its log's.
+  EXPECT_EQ(writable, "%f");
+  ASSERT_EQ(logsDirectory, "dailyhost/%i");
   ASSERT_EQ(commands.size(), 1u);
   ASSERT_FALSE(condition.empty());
 
   SampleDoor sample;
   TemporaryDirectory logs;
   TemporaryDirectory programs;
+  auto forTheInstance = [&](const std::string& word) {
+    std::string mine = ForThisDoor(Replace(word, "%f", kDoorInExamples), sample.door);
+    return Replace(Replace(mine, "/var/log/", logs.path() + "/"), "%i", "srv-door");
+  };
   auto run = [&](const std::vector<std::string>& command) {
     std::vector<std::string> arguments = ProgramsForTheScript(programs.path());
-    for (const std::string& word : command) {
-      std::string mine = Replace(ForThisDoor(word, sample.door), "/var/log/dailyhost", logs.path());
-      arguments.push_back(mine);
-    }
+    for (const std::string& word : command) arguments.push_back(forTheInstance(word));
     return RunProgram("/usr/bin/env", arguments,
-                      {.workingDirectory = ForThisDoor(workingDirectory, sample.door)});
+                      {.workingDirectory = forTheInstance(workingDirectory)});
   };
   EXPECT_EQ(run(condition).exitCode, 0) << "KTDPGFS.DAT";
+  // The log's directory under /var/log, which LogsDirectory= makes.
+  fs::create_directories(logs / forTheInstance(logsDirectory));
   ProgramRun night = run(commands[0]);
   EXPECT_EQ(night.exitCode, 75);
   sample.ExpectTheNightRun();
-  EXPECT_EQ(ListTree(logs.path()), std::vector<std::string>{"dailyhost.log"});
+  EXPECT_EQ(ListTree(logs.path()), (std::vector<std::string>{"dailyhost", "dailyhost/srv-door",
+                                                             "dailyhost/srv-door/dailyhost.log"}));
   // No list left: the next start is skipped, not failed (1 to 254).
   EXPECT_EQ(run(condition).exitCode, 1) << "no list";
   for (const char* list : {"ktdpgfs.dat", ".dailyhost-pending"}) {
@@ -267,6 +346,36 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
     EXPECT_EQ(run(condition).exitCode, 0) << list;
     fs::remove(sample.door + "/" + list);
   }
+}
+
+// With WEBDIR set, each game's page and data go there, named by the game,
+// and the other boards to the game directories as before.
+TEST(NightlyScript, WebdirTakesEachGamesPageAndData) {
+  SampleDoor sample;
+  TemporaryDirectory web;
+  TemporaryDirectory programs;
+  std::vector<std::string> arguments = ProgramsForTheScript(programs.path());
+  arguments.insert(arguments.end(), {"WEBDIR=" + web.path() + "/", "STYLES=ANSI HTML json", "sh",
+                                     kExamples + "/nightly.sh"});
+  ProgramRun run = RunProgram("/usr/bin/env", arguments, {.workingDirectory = sample.door});
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(ListTree(web.path()),
+            (std::vector<std::string>{"game1.html", "game1.json", "game2.html", "game2.json"}));
+  for (const char* game : {"GAME1", "GAME2"}) {
+    std::vector<std::string> files = ListTree(sample.door + "/" + game);
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Error.Log", "Rankvold.ANS", "Rankvold.csv", "Score.Log"}))
+        << game;
+  }
+  EXPECT_EQ(ReadFile(sample.door + "/GAME1/Rankvold.ANS"),
+            ReadFile(kExamples + "/boards/Rankvold.ANS"));
+  std::string sampleData = ReadFile(kExamples + "/boards/Rankvold.json");
+  EXPECT_EQ(ReadFile(web / "game1.json").substr(0, sampleData.size() - 3),
+            sampleData.substr(0, sampleData.size() - 3));
+  std::string samplePage = ReadFile(kExamples + "/boards/Rankvold.html");
+  std::size_t start = samplePage.find("<pre class=\"board\">");
+  std::string board = samplePage.substr(start, samplePage.find("</pre>\n") + 7 - start);
+  EXPECT_NE(ReadFile(web / "game1.html").find(board), std::string::npos);
 }
 
 }  // namespace
