@@ -657,6 +657,17 @@ def dailyhost_cases(rng):
         config_case("long-lines", File(lines([b"1996", b"H" * 400, b"2", b"1" + b"0" * 40]))),
         config_case("wide-count", File(door_config(b"65538"))),
         config_case("short-file", File(lines([b"1996", b"HKTD", b"2"]))),
+        # The door's files keep to the rule for links of every file.
+        dailyhost("door-config-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                                extra={
+            "door/KTDDOOR.CFG": Link("../elsewhere/KTDDOOR.CFG", owner=NOBODY),
+            "elsewhere/KTDDOOR.CFG": File(door_config(2))}),
+            posix_only="symbolic links of another user"),
+        dailyhost("game-names-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                               extra={
+            "door/GAMENAME.CFG": Link("../elsewhere/GAMENAME.CFG", owner=NOBODY),
+            "elsewhere/GAMENAME.CFG": File(ALL_DAYS + CR_LF + ALL_DAYS + CR_LF)}),
+            posix_only="symbolic links of another user"),
     ]
 
     # The two lists.
@@ -821,6 +832,11 @@ def dailyhost_cases(rng):
                                                   b"@DAY-6@ GAME3\r\nnot a line\r\n"
                                                   b"@DAY+3@ GAME1\r\n@DAY+0@ GAME0\r\n")),
         journal_case("directory", Dir()),
+        dailyhost("journal-link-of-other-user", log, night(
+            1, [b"A"], [ALL_DAYS], extra={
+                "door/.dailyhost-journal": Link("../elsewhere/journal", owner=NOBODY),
+                "elsewhere/journal": Dated(b"@DAY+0@ GAME1\r\n")}),
+            posix_only="symbolic links of another user"),
         journal_case("lf-only", Dated(b"@DAY+0@ GAME1\n@DAY+0@ GAME3\n")),
         dailyhost(
             "journal-read-only", log, night(1, [b"A"], [ALL_DAYS], extra={
@@ -969,7 +985,7 @@ RANKVOLD_REASONS = ["File not found", "Path not found", "Access denied", "Not a 
                     "Directory not writable", "Hard link"]
 DAILYHOST_REASONS = ["File not found", "Access denied", "Not a regular file", "Not a program",
                      "Writable by another user", "Line longer than 16 MiB", "Disk write error",
-                     "Hard link", "Owned by another user"]
+                     "Hard link", "Owned by another user", "Symbolic link owned by another user"]
 RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/GDIR=", "/GNUM=", "/NAME=", "--help",
                              "--version"]
 DAILYHOST_OPTIONS = ["--dry-run", "--day=", "--day", "--log=", "--log", "--time-limit=",
