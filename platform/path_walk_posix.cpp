@@ -181,7 +181,10 @@ int FindName(const char* path, Found& found, bool directoryAllowed, bool lastLin
       close(directory);
       return DosError(error, dos::kPathNotFound);
     }
-    if (S_ISDIR(info.st_mode) && last && directoryAllowed) {
+    // Found as it is: a directory at the end where one may be, a link at
+    // the end that is not to be followed.
+    if (last && ((S_ISDIR(info.st_mode) && directoryAllowed) ||
+                 (S_ISLNK(info.st_mode) && !lastLinkFollowed))) {
       close(entry);
       found.directory = directory;
       found.name = name;
@@ -194,14 +197,6 @@ int FindName(const char* path, Found& found, bool directoryAllowed, bool lastLin
       directory = entry;
       AppendComponent(found.directoryName, name);
       continue;
-    }
-    if (S_ISLNK(info.st_mode) && last && !lastLinkFollowed) {
-      close(entry);
-      found.directory = directory;
-      found.name = name;
-      found.exists = true;
-      found.info = info;
-      return 0;
     }
     if (S_ISLNK(info.st_mode)) {
       int number = SmallNumber(name.Data(), name.Length());
