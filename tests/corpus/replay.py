@@ -55,6 +55,8 @@ def why_not_here(case, programs):
         if any(isinstance(e, (corpus.Link, corpus.HardLink, corpus.Fifo))
                for e in case.given.values()):
             return "Windows: links and FIFOs"
+        if any(getattr(e, "owner", None) not in (None, 0) for e in case.given.values()):
+            return "Windows: owners"
         if any(f.killed or f.stop or f.mode != 0o755 for f in case.fakes.values()):
             return "Windows: signals and execute bits"
         return None
