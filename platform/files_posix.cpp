@@ -87,6 +87,10 @@ int InputFile::Close() {
 }
 
 PathText FindIgnoringCase(const PathText& path) {
+  // The common case in one call: a name that is there as spelt is used so,
+  // and the open walks it with the rule for links.
+  struct stat info;
+  if (lstat(path.CStr(), &info) == 0 || errno != ENOENT) return path;
   Found found;
   if (FindName(path.CStr(), found, true, false) != 0) return path;
   if (found.descriptor >= 0 || found.exists) {

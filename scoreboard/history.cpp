@@ -288,9 +288,8 @@ Outcome RecordHistory(const PathText& gameDir, std::int32_t turn, const PlayerTa
   RecordedTurn(turn, table, recorded);
   const bool dropped = MergeTurn(history, recorded);
   usable = true;
-  if (!missing && platform::IsReadOnlyFile(path.CStr())) {
-    return Unreadable(path, ReasonOf(dos::kAccessDenied));
-  }
+  // A read-only history (no write bit, or the attribute) is refused here
+  // with 5, as any file that may not be replaced.
   platform::ReplacementFile file;
   int error = file.Create(path.CStr());
   if (error != 0) return Unreadable(path, error, kHistoryName);

@@ -130,6 +130,9 @@ TEST(Robustness, StartedWithTheStandardStreamsClosedWritesTheBoardAndLeavesTheLo
 // The door's list of pending games stays for the next run.
 TEST(Robustness, OutOfDescriptorsEndsWithRuntimeError004AtTheFile) {
   if (UnderEmulator()) GTEST_SKIP() << "qemu-user opens descriptors of its own";
+#ifdef RANKVOLD_SANITIZED
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   const std::string kOldTurns =
       "turn,name,score,planets,starbases,capitalShips,freighters\r\n50,A,1,1,1,1,1\r\n";
   struct Program {
