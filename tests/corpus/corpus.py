@@ -26,6 +26,7 @@ Standard library only.
 """
 
 import datetime
+import errno
 import fcntl
 import os
 import re
@@ -492,10 +493,20 @@ def run_in(case, programs, base, root, notes):
     stdout = open("/dev/full", "wb") if case.stdout == "full" else subprocess.PIPE
     started = time.time()
     try:
-        process = subprocess.run(words + list(case.arguments), cwd=os.path.join(root, case.directory),
-                                 stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
-                                 env=env, preexec_fn=set_up_child, start_new_session=True,
-                                 timeout=TIME_LIMIT_SECONDS)
+        for attempt in range(20):
+            try:
+                process = subprocess.run(
+                    words + list(case.arguments), cwd=os.path.join(root, case.directory),
+                    stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, env=env,
+                    preexec_fn=set_up_child, start_new_session=True, timeout=TIME_LIMIT_SECONDS)
+                break
+            except OSError as error:
+                # A program copied for another user may still be open for
+                # writing in a child that another case's thread forked
+                # meanwhile, until that child execs.
+                if error.errno != errno.ETXTBSY or attempt == 19:
+                    raise
+                time.sleep(0.05)
     finally:
         if stdout is not subprocess.PIPE:
             stdout.close()
