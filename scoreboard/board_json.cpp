@@ -75,7 +75,7 @@ void PutHistory(const History& history, ByteSink& sink) {
     first = false;
     sink.Put(NumberText(i + 1));
     sink.Put(", \"name\": ");
-    PutHistoryName(now.races[i].name, sink);
+    PutHistoryName(history.Name(now.races[i].name), sink);
     sink.Put(", ");
     for (int c = 0; c < 5; ++c) PutMember(kFigures[c], change.differences[c], false, sink);
     PutMember("rankBefore", change.rankBefore, false, sink);
@@ -93,7 +93,7 @@ void PutHistory(const History& history, ByteSink& sink) {
       std::int32_t figures[5];
       FiguresOf(turn.races[r], figures);
       sink.Put(r == 0 ? "\n      {\"name\": " : ",\n      {\"name\": ");
-      PutHistoryName(turn.races[r].name, sink);
+      PutHistoryName(history.Name(turn.races[r].name), sink);
       sink.Put(", ");
       for (int c = 0; c < 5; ++c) PutMember(kFigures[c], figures[c], c == 4, sink);
       sink.Put('}');

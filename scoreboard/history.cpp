@@ -9,34 +9,108 @@
 #include "scoreboard/board.h"
 #include "screen/cp437.h"
 
-HistoryTurn& History::Add() {
+HistoryName History::Name(HistoryNameId id) const {
+  const StoredName& stored = names_[id - 1];
+  return HistoryName(stored.bytes, stored.length);
+}
+
+void History::Clear() {
+  KeepFirst(0);
+  first_ = 0;
+}
+
+void History::AddTurn(std::int32_t turn) {
   if (count_ == kHistoryTurns) {
+    Forget(turns_[first_]);
     first_ = (first_ + 1) % kHistoryTurns;
     --count_;
   }
   ++count_;
-  HistoryTurn& turn = Turn(count_ - 1);
-  turn = HistoryTurn();
-  return turn;
+  HistoryTurn& added = Newest();
+  added.turn = turn;
+  added.raceCount = 0;
 }
 
-void RecordedTurn(std::int32_t turn, const PlayerTable& table, HistoryTurn& recorded) {
-  recorded = HistoryTurn();
-  recorded.turn = turn;
-  recorded.raceCount = ShownRaces(table);
-  for (int i = 0; i < recorded.raceCount; ++i) {
-    const PlayerRecord& race = table.players[i];
-    HistoryRace& out = recorded.races[i];
-    const LineText shown = ShownName(race);
-    std::size_t length = shown.Length();
-    while (length > 0 && shown[length - 1] == ' ') --length;
-    for (std::size_t c = 0; c < length; ++c) out.name.Append(Utf8OfCp437(shown[c]));
-    out.score = race.score;
-    out.planets = race.planets;
-    out.starbases = race.starbases;
-    out.capitalShips = race.capitalShips;
-    out.freighters = race.freighters;
+bool History::AddRace(const HistoryName& name, const std::int32_t (&figures)[5]) {
+  HistoryTurn& turn = Newest();
+  if (turn.raceCount == kPlayerSlots) return false;
+  HistoryRace& race = turn.races[turn.raceCount++];
+  race.name = Keep(name);
+  race.score = figures[0];
+  race.planets = figures[1];
+  race.starbases = figures[2];
+  race.capitalShips = figures[3];
+  race.freighters = figures[4];
+  return true;
+}
+
+void History::KeepFirst(int index) {
+  while (count_ > index && count_ > 0) {
+    Forget(Newest());
+    --count_;
   }
+}
+
+void History::Forget(const HistoryTurn& turn) {
+  for (int r = 0; r < turn.raceCount; ++r) Release(turn.races[r].name);
+}
+
+// FNV-1a of the name's bytes.
+int History::HomeSlot(const StoredName& name) const {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < name.length; ++i) {
+    hash = (hash ^ static_cast<unsigned char>(name.bytes[i])) * 16777619u;
+  }
+  return static_cast<int>(hash & (kNameSlots - 1));
+}
+
+bool History::Equal(const StoredName& stored, const HistoryName& name) const {
+  return name.Equals(stored.bytes, stored.length);
+}
+
+// The name's id, made when no race of the ring has it yet. There is always
+// room: a name is kept only while a race of the ring has it.
+HistoryNameId History::Keep(const HistoryName& name) {
+  StoredName wanted;
+  wanted.length = static_cast<std::uint8_t>(name.Length());
+  std::memcpy(wanted.bytes, name.Data(), name.Length());
+  int slot = HomeSlot(wanted);
+  while (slots_[slot] != 0) {
+    const HistoryNameId id = slots_[slot];
+    if (Equal(names_[id - 1], name)) {
+      ++uses_[id - 1];
+      return id;
+    }
+    slot = (slot + 1) & (kNameSlots - 1);
+  }
+  const HistoryNameId id =
+      freeCount_ > 0 ? freeIds_[--freeCount_] : static_cast<HistoryNameId>(++usedIds_);
+  names_[id - 1] = wanted;
+  uses_[id - 1] = 1;
+  slots_[slot] = id;
+  return id;
+}
+
+// Drops the name when no race of the ring has it any more, closing the gap
+// in its probe sequence so that every other name stays found.
+void History::Release(HistoryNameId id) {
+  if (--uses_[id - 1] > 0) return;
+  int hole = HomeSlot(names_[id - 1]);
+  while (slots_[hole] != id) hole = (hole + 1) & (kNameSlots - 1);
+  for (int next = (hole + 1) & (kNameSlots - 1); slots_[next] != 0;
+       next = (next + 1) & (kNameSlots - 1)) {
+    const int home = HomeSlot(names_[slots_[next] - 1]);
+    // The name at `next` may move into the hole unless its home lies
+    // cyclically after the hole, up to `next`.
+    const bool staysPut =
+        hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+    if (!staysPut) {
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+  }
+  slots_[hole] = 0;
+  freeIds_[freeCount_++] = id;
 }
 
 namespace {
@@ -98,16 +172,15 @@ bool ParseField(const FieldText& field, std::int32_t& value) {
 
 Outcome NotOurs(long line) { return Outcome::Message(1, kHistoryUnreadable).AtLine(line); }
 
-bool ParseRecord(const char* line, std::size_t length, HistoryTurn& turn, HistoryRace& race) {
+bool ParseRecord(const char* line, std::size_t length, std::int32_t& turn, HistoryName& name,
+                 std::int32_t (&figures)[5]) {
   FieldText fields[kFields];
   if (!SplitRecord(line, length, fields)) return false;
-  if (!ParseField(fields[0], turn.turn) || turn.turn < 0) return false;
-  race.name = fields[1];
-  if (race.name.Cut()) return false;
-  std::int32_t* numbers[5] = {&race.score, &race.planets, &race.starbases, &race.capitalShips,
-                              &race.freighters};
+  if (!ParseField(fields[0], turn) || turn < 0) return false;
+  name = fields[1];
+  if (name.Cut()) return false;
   for (int i = 0; i < 5; ++i) {
-    if (!ParseField(fields[2 + i], *numbers[i])) return false;
+    if (!ParseField(fields[2 + i], figures[i])) return false;
   }
   return true;
 }
@@ -181,19 +254,15 @@ Outcome ReadHistory(TextFileReader& csv, History& history) {
     if (!outcome.IsOk()) return outcome;
     // A line without its CR LF is a file that was cut.
     if (!csv.LineEndWasCrLf() || length > kLongestRecord) return NotOurs(number);
-    HistoryTurn read;
-    HistoryRace race;
-    if (!ParseRecord(line, length, read, race)) return NotOurs(number);
+    std::int32_t turn = 0;
+    HistoryName name;
+    std::int32_t figures[5];
+    if (!ParseRecord(line, length, turn, name, figures)) return NotOurs(number);
     const int count = history.TurnCount();
-    HistoryTurn* turn = count > 0 ? &history.Turn(count - 1) : nullptr;
     // Turns in order, each turn's lines together, at most 11 races a turn.
-    if (turn != nullptr && read.turn < turn->turn) return NotOurs(number);
-    if (turn == nullptr || read.turn > turn->turn) {
-      turn = &history.Add();
-      turn->turn = read.turn;
-    }
-    if (turn->raceCount == kPlayerSlots) return NotOurs(number);
-    turn->races[turn->raceCount++] = race;
+    if (count > 0 && turn < history.Turn(count - 1).turn) return NotOurs(number);
+    if (count == 0 || turn > history.Turn(count - 1).turn) history.AddTurn(turn);
+    if (!history.AddRace(name, figures)) return NotOurs(number);
   }
 }
 
@@ -205,17 +274,18 @@ void WriteHistory(const History& history, ByteSink& sink) {
     const Text<20> turnText = NumberText(turn.turn);
     for (int r = 0; r < turn.raceCount; ++r) {
       const HistoryRace& race = turn.races[r];
+      const HistoryName name = history.Name(race.name);
       sink.Put(turnText);
       sink.Put(',');
-      if (NeedsQuotes(race.name)) {
+      if (NeedsQuotes(name)) {
         sink.Put('"');
-        for (std::size_t i = 0; i < race.name.Length(); ++i) {
-          if (race.name[i] == '"') sink.Put('"');
-          sink.Put(static_cast<char>(race.name[i]));
+        for (std::size_t i = 0; i < name.Length(); ++i) {
+          if (name[i] == '"') sink.Put('"');
+          sink.Put(static_cast<char>(name[i]));
         }
         sink.Put('"');
       } else {
-        sink.Put(race.name);
+        sink.Put(name);
       }
       std::int32_t numbers[5];
       FiguresOf(race, numbers);
@@ -228,18 +298,30 @@ void WriteHistory(const History& history, ByteSink& sink) {
   }
 }
 
-bool MergeTurn(History& history, const HistoryTurn& recorded) {
+bool MergeTurn(History& history, std::int32_t turn, const PlayerTable& table) {
   int keep = history.TurnCount();
-  while (keep > 0 && history.Turn(keep - 1).turn >= recorded.turn) --keep;
-  const bool dropped = keep < history.TurnCount() - 1 || (keep == history.TurnCount() - 1 &&
-                                                          history.Turn(keep).turn != recorded.turn);
+  while (keep > 0 && history.Turn(keep - 1).turn >= turn) --keep;
+  const bool dropped = keep < history.TurnCount() - 1 ||
+                       (keep == history.TurnCount() - 1 && history.Turn(keep).turn != turn);
   history.KeepFirst(keep);
-  history.Add() = recorded;
+  history.AddTurn(turn);
+  const int races = ShownRaces(table);
+  for (int i = 0; i < races; ++i) {
+    const PlayerRecord& race = table.players[i];
+    const LineText shown = ShownName(race);
+    std::size_t length = shown.Length();
+    while (length > 0 && shown[length - 1] == ' ') --length;
+    HistoryName name;
+    for (std::size_t c = 0; c < length; ++c) name.Append(Utf8OfCp437(shown[c]));
+    const std::int32_t figures[5] = {race.score, race.planets, race.starbases, race.capitalShips,
+                                     race.freighters};
+    history.AddRace(name, figures);
+  }
   return dropped;
 }
 
 int MatchingRace(const HistoryTurn& from, int race, const HistoryTurn& in) {
-  const HistoryName& name = from.races[race].name;
+  const HistoryNameId name = from.races[race].name;
   int before = 0;
   for (int i = 0; i < race; ++i) before += from.races[i].name == name ? 1 : 0;
   for (int i = 0; i < in.raceCount; ++i) {
@@ -270,9 +352,7 @@ Outcome RecordHistory(const PathText& gameDir, std::int32_t turn, const PlayerTa
     history.Clear();
     return outcome;
   }
-  HistoryTurn recorded;
-  RecordedTurn(turn, table, recorded);
-  const bool dropped = MergeTurn(history, recorded);
+  const bool dropped = MergeTurn(history, turn, table);
   usable = true;
   if (!missing && platform::IsReadOnlyFile(path.CStr())) {
     return Unreadable(path, ReasonOf(dos::kAccessDenied));

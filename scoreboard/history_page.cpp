@@ -54,7 +54,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
       "<th>Freight&shy;ers</th><th>Rank then</th><th>Rank now</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < now.raceCount; ++i) {
     sink.Put("<tr><td class=\"name\">");
-    PutHtmlText(now.races[i].name, sink);
+    PutHtmlText(history.Name(now.races[i].name), sink);
     sink.Put("</td>");
     RaceChange change;
     if (ChangeOf(history, i, change)) {
@@ -73,7 +73,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
 
 // A line of the chart: a name and its place among equal names of a turn.
 struct Series {
-  HistoryName name;
+  HistoryNameId name = 0;
   int occurrence = 0;
 };
 constexpr int kMostSeries = 4 * kPlayerSlots;
@@ -249,7 +249,7 @@ void PutChart(const History& history, ByteSink& sink) {
   PutTurnLabels(frame, sink);
   for (int s = 0; s < seriesCount; ++s) {
     sink.Put("<polyline data-name=\"");
-    PutHtmlText(series[s].name, sink);
+    PutHtmlText(history.Name(series[s].name), sink);
     sink.Put("\" stroke=\"");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\" points=\"");
@@ -271,7 +271,7 @@ void PutChart(const History& history, ByteSink& sink) {
     sink.Put("<li><span class=\"swatch\" style=\"background: ");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\"></span>");
-    PutHtmlText(series[s].name, sink);
+    PutHtmlText(history.Name(series[s].name), sink);
     sink.Put("</li>\n");
   }
   sink.Put("</ul>\n");
