@@ -49,6 +49,9 @@ class Outcome {
  public:
   enum class Kind { kOk, kMessage, kRuntimeError };
 
+  // Provided, so that an outcome is never zeroed whole first (value
+  // initialisation would clear its 4 KB path on every return).
+  Outcome() {}
   static Outcome Ok() { return Outcome(); }
   // Ends the run with up to two fixed console lines: literals, which the
   // outcome refers to rather than copies.

@@ -56,6 +56,11 @@ class TextFileReader {
     return outcome;
   }
   Outcome ReadLine(char* out, std::size_t max, std::size_t& length);
+  // The next line where it lies in the buffer, without a copy, as
+  // ReadLine would read it whole, when the buffer holds all of it and the
+  // byte after its CR. Otherwise false, having taken nothing: ReadLine
+  // then reads it. For readers of many short lines.
+  bool TakeBufferedLine(const char*& line, std::size_t& length);
 
   // Skips the rest of the current line and its line end.
   Outcome SkipLine();
