@@ -52,12 +52,18 @@ class History {
   // 0 is the oldest kept.
   const HistoryTurn& Turn(int index) const { return turns_[(first_ + index) % kHistoryTurns]; }
   HistoryName Name(HistoryNameId id) const;
+  // The same without a copy, for writers of many names.
+  const char* NameBytes(HistoryNameId id, std::size_t& length) const;
   void Clear();
   // Appends turn `turn` with no race yet, forgetting the oldest turn when
   // full.
   void AddTurn(std::int32_t turn);
   // Adds a race to the newest turn; false when it holds kPlayerSlots races.
-  bool AddRace(const HistoryName& name, const std::int32_t (&figures)[5]);
+  // The name is at most HistoryName::kCapacity bytes.
+  bool AddRace(const char* name, std::size_t length, const std::int32_t (&figures)[5]);
+  bool AddRace(const HistoryName& name, const std::int32_t (&figures)[5]) {
+    return AddRace(name.Data(), name.Length(), figures);
+  }
   // Forgets the turns from `index` on.
   void KeepFirst(int index);
 
@@ -77,10 +83,10 @@ class History {
 
   HistoryTurn& Newest() { return turns_[(first_ + count_ - 1) % kHistoryTurns]; }
   void Forget(const HistoryTurn& turn);
-  HistoryNameId Keep(const HistoryName& name);
+  HistoryNameId Keep(const char* name, std::size_t length, HistoryNameId likely);
   void Release(HistoryNameId id);
-  int HomeSlot(const StoredName& name) const;
-  bool Equal(const StoredName& stored, const HistoryName& name) const;
+  static int HomeSlot(const char* name, std::size_t length);
+  bool Is(HistoryNameId id, const char* name, std::size_t length) const;
 
   HistoryTurn turns_[kHistoryTurns] = {};
   int first_ = 0;

@@ -253,17 +253,27 @@ void PutChart(const History& history, ByteSink& sink) {
     sink.Put("\" stroke=\"");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\" points=\"");
+    // The points a few hundred at a time: each is many short pieces.
+    char points[4096];
+    std::size_t used = 0;
     bool first = true;
     for (int t = 0; t < history.TurnCount(); ++t) {
       const HistoryTurn& turn = history.Turn(t);
       const int race = RaceOf(series[s], turn);
       if (race < 0) continue;
-      if (!first) sink.Put(' ');
+      const std::int64_t x = frame.X(turn.turn);
+      const std::int64_t y = frame.Y(turn.races[race].score);
+      if (used > sizeof points - 2 * kLongestDecimal - 2) {
+        sink.Put(points, used);
+        used = 0;
+      }
+      if (!first) points[used++] = ' ';
       first = false;
-      PutNumber(frame.X(turn.turn), sink);
-      sink.Put(',');
-      PutNumber(frame.Y(turn.races[race].score), sink);
+      used += PutDecimal(x, points + used);
+      points[used++] = ',';
+      used += PutDecimal(y, points + used);
     }
+    sink.Put(points, used);
     sink.Put("\"/>\n");
   }
   sink.Put("</svg>\n<ul class=\"legend\">\n");
