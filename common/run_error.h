@@ -92,9 +92,10 @@ class Outcome {
   int exitCode_ = 0;
   int lineCount_ = 0;
   const char* lines_[2] = {nullptr, nullptr};
-  PathText where_;  // a file's whole path, never cut
   bool hasDetail_ = false;
   ReasonText reason_;
+  // Last: an outcome without a path touches only the memory before it.
+  PathText where_;  // a file's whole path, never cut
 };
 
 // "Runtime error " + three-digit number + " at " + where + "."

@@ -97,7 +97,6 @@ class TextFileReader {
 
   ByteSource& source_;
   const char* fileName_;
-  char buffer_[4096];
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
@@ -105,4 +104,6 @@ class TextFileReader {
   std::size_t lineBytes_ = 0;
   bool lineTooLong_ = false;
   bool crLf_ = false;
+  // Last: a short file touches only the memory up to its end.
+  char buffer_[4096];
 };

@@ -12,22 +12,41 @@
 
 namespace {
 
-void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
-  GameName game = GameDirName(gameNumber);
+// Whether the game is to be hosted tonight, as the console and the log say.
+// Apart, as what else a game's run writes before and after its programs,
+// so that their texts lie in no frame held while the programs run.
+[[gnu::noinline]] bool IsHostedTonight(Night& night, std::int16_t gameNumber, const GameName& game,
+                                       const GameLines& lines) {
   LogText logLine(game);
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
     platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
-    return;
+    return false;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
     platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
-    return;
+    return false;
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
+  return true;
+}
+
+// Before the host starts: a run after one that stopped while it ran must
+// not host the game again.
+[[gnu::noinline]] void RecordHostStart(Night& night, std::int16_t gameNumber) {
+  Outcome recorded = night.journal->Record(gameNumber);
+  if (!recorded.IsOk()) {
+    platform::WriteConsoleLine(recorded.Line(0));
+    platform::WriteConsoleLine(recorded.DetailLine());
+  }
+}
+
+void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
+  GameName game = GameDirName(gameNumber);
+  if (!IsHostedTonight(night, gameNumber, game, lines)) return;
   // The directory is one argument, whatever characters its path holds.
   PathText gameDir = InWorkDir(night.workDir, game.CStr());
   if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) return;
@@ -37,13 +56,7 @@ void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
                  tail.Length(), platform::Tail::kCommandTail);
     if (platform::StopRequested() != 0) return;
   }
-  // Before the host starts: a run after one that stopped while it ran
-  // must not host the game again.
-  Outcome recorded = night.journal->Record(gameNumber);
-  if (!recorded.IsOk()) {
-    platform::WriteConsoleLine(recorded.Line(0));
-    platform::WriteConsoleLine(recorded.DetailLine());
-  }
+  RecordHostStart(night, gameNumber);
   Turn before = ReadTurn(gameDir);
   // Hosted: the host ran, ended well and advanced the turn (when it was
   // known), whatever the computer player did.

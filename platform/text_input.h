@@ -15,9 +15,9 @@ class TextInput {
   // `name` names the file in run-time error reports; it must outlive this.
   explicit TextInput(const char* name) : reader_(file_, name), name_(name) {}
 
-  // Opens the file at `path`. `cannotOpen` is how the run ends when it
-  // cannot be opened, or proves to be no text file that ends; it gets the
-  // detail line of the path and the reason.
+  // Opens the file at `path`. `cannotOpen`, a message (Outcome::Message),
+  // is how the run ends when it cannot be opened, or proves to be no text
+  // file that ends; it gets the detail line of the path and the reason.
   Outcome Open(const PathText& path, const Outcome& cannotOpen);
   TextFileReader& Reader() { return reader_; }
   // What a read of this file gave, as the run sees it: a line past the
@@ -30,8 +30,11 @@ class TextInput {
   InputFile file_;
   TextFileReader reader_;
   const char* name_;
+  // The message's code and lines: a whole outcome would hold a path of
+  // its own, and a page of memory while a night's lists are open.
+  int cannotOpenCode_ = 0;
+  const char* cannotOpenLines_[2] = {nullptr, nullptr};
   PathText path_;
-  Outcome cannotOpen_;
 };
 
 // Opens the text file at `path`, reads it with `parse` (a callable taking a
