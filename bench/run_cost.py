@@ -349,6 +349,9 @@ def main():
     parser.add_argument("--runs", type=int, default=300)
     parser.add_argument("cases", nargs="*")
     args = parser.parse_intermixed_args()
+    # The programs start in the cases' directories.
+    for path in ("rankvold", "dailyhost", "limits"):
+        setattr(args, path, os.path.abspath(getattr(args, path)))
     names = args.cases or [s + h for s in STYLES for h in ("", "+hist")] + ["dailyhost"]
     if args.mode == "counts":
         return counts(args, names)
