@@ -44,7 +44,7 @@ SYSCALLS_PER_FILE_WRITTEN = 32    # the directory held, the old file's mode and
                                   # the stop signals held around the rename
 SYSCALLS_PER_PROGRAM = 24         # the owners of its path checked, its
                                   # process group, the wait for its end
-DIRTY_MARGIN_KB = 96              # Private_Dirty + Swap while a host runs:
+DIRTY_MARGIN_KB = 88              # Private_Dirty + Swap while a host runs:
                                   # the launcher holds about 20 texts and
                                   # buffers of path size (4 KB, a page each)
 
