@@ -51,6 +51,9 @@ class Outcome {
  public:
   enum class Kind { kOk, kMessage, kRuntimeError };
 
+  // Provided, so that an outcome is never zeroed whole first (value
+  // initialisation would clear its 4 KB path on every return).
+  Outcome() {}
   static Outcome Ok() { return Outcome(); }
   // Ends the run with up to two fixed console lines: literals, which the
   // outcome refers to rather than copies.
@@ -98,9 +101,10 @@ class Outcome {
   int exitCode_ = 0;
   int lineCount_ = 0;
   const char* lines_[2] = {nullptr, nullptr};
-  PathText where_;  // a file's whole path, never cut
   bool hasDetail_ = false;
   ReasonText reason_;
+  // Last: an outcome without a path touches only the memory before it.
+  PathText where_;  // a file's whole path, never cut
 };
 
 // "Runtime error " + three-digit number + " at " + where + "."

@@ -12,23 +12,44 @@
 
 namespace {
 
-// Fails only for what ends the night at once: no descriptor left.
-Outcome RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
-  GameName game = GameDirName(gameNumber);
+// Whether the game is to be hosted tonight, as the console and the log say.
+// Apart, as what else a game's run writes before and after its programs,
+// so that their texts lie in no frame held while the programs run.
+[[gnu::noinline]] bool IsHostedTonight(Night& night, std::int16_t gameNumber, const GameName& game,
+                                       const GameLines& lines) {
   LogText logLine(game);
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
     platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
-    return Outcome::Ok();
+    return false;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
     platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
-    return Outcome::Ok();
+    return false;
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
+  return true;
+}
+
+// Before the host starts: a run after one that stopped while it ran must
+// not host the game again. Fails only with no descriptor left.
+[[gnu::noinline]] Outcome RecordHostStart(Night& night, std::int16_t gameNumber) {
+  Outcome recorded = night.journal->Record(gameNumber);
+  if (recorded.kind() == Outcome::Kind::kRuntimeError) return recorded;
+  if (!recorded.IsOk()) {
+    platform::WriteConsoleLine(recorded.Line(0));
+    platform::WriteConsoleLine(recorded.DetailLine());
+  }
+  return Outcome::Ok();
+}
+
+// Fails only for what ends the night at once: no descriptor left.
+Outcome RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
+  GameName game = GameDirName(gameNumber);
+  if (!IsHostedTonight(night, gameNumber, game, lines)) return Outcome::Ok();
   // The directory is one argument, whatever characters its path holds.
   PathText gameDir = InWorkDir(night.workDir, game.CStr());
   if (night.options.backups > 0) {
@@ -42,16 +63,10 @@ Outcome RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
                  tail.Length(), platform::Tail::kCommandTail);
     if (platform::StopRequested() != 0) return Outcome::Ok();
   }
-  // Before the host starts: a run after one that stopped while it ran
-  // must not host the game again.
-  Outcome recorded = night.journal->Record(gameNumber);
-  if (recorded.kind() == Outcome::Kind::kRuntimeError) return recorded;
-  if (!recorded.IsOk()) {
-    platform::WriteConsoleLine(recorded.Line(0));
-    platform::WriteConsoleLine(recorded.DetailLine());
-  }
+  Outcome outcome = RecordHostStart(night, gameNumber);
+  if (!outcome.IsOk()) return outcome;
   Turn before;
-  Outcome outcome = ReadTurn(gameDir, before);
+  outcome = ReadTurn(gameDir, before);
   if (!outcome.IsOk()) return outcome;
   // Hosted: the host ran, ended well and advanced the turn (when it was
   // known), whatever the computer player did.
