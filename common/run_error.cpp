@@ -78,6 +78,10 @@ ReasonText ReasonOf(int error) {
       return "Reserved device name";
     case cause::kNoProgress:
       return "No progress for 30 seconds";
+    case cause::kHardLink:
+      return "Hard link";
+    case cause::kOwnedByAnotherUser:
+      return "Owned by another user";
     case cause::kNoAccount:
       return "Owner has no account";
     default: {

@@ -81,7 +81,8 @@ Outcome TextFileReader::AtEnd(bool& ended) {
   int c = 0;
   int error = PeekByte(c);
   ended = c == kEnd;
-  return Outcome::FromError(error, Location());
+  // The location is made only for a failure: a text per line read adds up.
+  return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
 }
 
 Outcome TextFileReader::SkipBlankSpace() {
@@ -117,9 +118,16 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
     int error = Fill();
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (ended_) return EndedLine();
-    // Take the run of ordinary characters in the buffer at once.
-    std::size_t end = position_;
-    while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != kEndOfFile) ++end;
+    // Take the run of ordinary characters in the buffer at once: up to a
+    // CR, or a Ctrl-Z before it.
+    const char* from = buffer_ + position_;
+    const std::size_t left = filled_ - position_;
+    const void* cr = std::memchr(from, kCarriageReturn, left);
+    std::size_t run =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : left;
+    const void* stop = std::memchr(from, kEndOfFile, run);
+    if (stop != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(stop) - from);
+    const std::size_t end = position_ + run;
     std::size_t keep = end - position_;
     if (keep > max - length) keep = max - length;
     if (keep > 0) std::memcpy(out + length, buffer_ + position_, keep);
@@ -131,8 +139,29 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
       ended_ = true;
       return EndedLine();
     }
-    return Outcome::FromError(TakeLineEnd(), Location());
+    error = TakeLineEnd();
+    return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
   }
+}
+
+bool TextFileReader::TakeBufferedLine(const char*& line, std::size_t& length) {
+  if (ended_ || position_ >= filled_) return false;
+  const char* from = buffer_ + position_;
+  const std::size_t left = filled_ - position_;
+  const void* cr = std::memchr(from, kCarriageReturn, left);
+  if (cr == nullptr) return false;
+  const std::size_t run = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+  if (run + 1 == left || std::memchr(from, kEndOfFile, run) != nullptr) return false;
+  line = from;
+  length = run;
+  // The line end, as TakeLineEnd takes it.
+  position_ += run + 1;
+  ++linesDone_;
+  lineBytes_ = 0;
+  crLf_ = buffer_[position_] == kLineFeed;
+  if (crLf_) ++position_;
+  if (!crLf_ && buffer_[position_] == kEndOfFile) ended_ = true;
+  return true;
 }
 
 Outcome TextFileReader::SkipLine() {

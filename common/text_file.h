@@ -56,6 +56,11 @@ class TextFileReader {
     return outcome;
   }
   Outcome ReadLine(char* out, std::size_t max, std::size_t& length);
+  // The next line where it lies in the buffer, without a copy, as
+  // ReadLine would read it whole, when the buffer holds all of it and the
+  // byte after its CR. Otherwise false, having taken nothing: ReadLine
+  // then reads it. For readers of many short lines.
+  bool TakeBufferedLine(const char*& line, std::size_t& length);
 
   // Skips the rest of the current line and its line end.
   Outcome SkipLine();
@@ -92,7 +97,6 @@ class TextFileReader {
 
   ByteSource& source_;
   const char* fileName_;
-  char buffer_[4096];
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
@@ -100,4 +104,6 @@ class TextFileReader {
   std::size_t lineBytes_ = 0;
   bool lineTooLong_ = false;
   bool crLf_ = false;
+  // Last: a short file touches only the memory up to its end.
+  char buffer_[4096];
 };

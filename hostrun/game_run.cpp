@@ -14,62 +14,93 @@
 
 namespace {
 
-void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
-  GameName game = GameDirName(gameNumber);
+// Whether the game is to be hosted tonight, as the console and the log say.
+// Apart, as what else a game's run writes before and after its programs,
+// so that their texts lie in no frame held while the programs run.
+[[gnu::noinline]] bool IsHostedTonight(Night& night, std::int16_t gameNumber, const GameName& game,
+                                       const GameLines& lines) {
   LogText logLine(game);
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
     platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
-    return;
+    return false;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
     platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
-    return;
+    return false;
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
+  return true;
+}
+
+// Before the host starts: a run after one that stopped while it ran must
+// not host the game again. Without that line the host does not start
+// (`recorded` false): nothing would then keep a second run from hosting it
+// twice. Fails only with no descriptor left.
+[[gnu::noinline]] Outcome RecordHostStart(Night& night, std::int16_t gameNumber,
+                                          const GameName& game, bool& recorded) {
+  Outcome written = night.journal->Record(gameNumber);
+  recorded = written.IsOk();
+  if (written.kind() == Outcome::Kind::kRuntimeError) return written;
+  if (!recorded) {
+    platform::WriteConsoleLine(written.Line(0));
+    platform::WriteConsoleLine(written.DetailLine());
+    LogText line(game);
+    line.Append(": the journal could not be written \"").Append(written.Where()).Append("\": ");
+    night.log->Write(line.Append(written.Reason()).Append(": the host was not started"));
+    ++night.programsFailed;
+    ++night.gamesLeft;
+  }
+  return Outcome::Ok();
+}
+
+// Fails only for what ends the night at once: no descriptor left.
+Outcome RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
+  GameName game = GameDirName(gameNumber);
+  if (!IsHostedTonight(night, gameNumber, game, lines)) return Outcome::Ok();
   GameStart start;
   start.game = game;
   // The directory is one argument, whatever characters its path holds.
   start.dir = InWorkDir(night.workDir, game.CStr());
   const PathText& gameDir = start.dir;
-  if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) {
-    ++night.gamesLeft;
-    return;
+  if (night.options.backups > 0) {
+    bool copied = false;
+    Outcome outcome = BackUpGame(night, game, gameDir, copied);
+    if (!copied) ++night.gamesLeft;
+    if (!outcome.IsOk() || !copied) return outcome;
   }
   // Run by root, the owner of the game directory.
-  start.refused = platform::AccountFor(gameDir, night.workDir, night.account);
+  const platform::Account* as = nullptr;
+  start.refused = platform::AccountFor(gameDir, night.workDir, as);
+  start.asOwner = as != nullptr;
+  if (as != nullptr) start.owner = as->user;
+  bool ended = false;
   if (WantsComputerPlayer(lines.config)) {
     LineText tail = ComputerPlayerTail(lines.config);
-    StartProgram(night, start, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
-                 tail.Length(), platform::Tail::kCommandTail);
-    if (platform::StopRequested() != 0) return;
+    Outcome outcome = StartProgram(night, start, InWorkDir(night.workDir, kComputerPlayerName),
+                                   tail.Data(), tail.Length(), platform::Tail::kCommandTail, ended);
+    if (!outcome.IsOk() || platform::StopRequested() != 0) return outcome;
   }
-  // Before the host starts: a run after one that stopped while it ran
-  // must not host the game again. Without that line the host does not
-  // start: nothing would then keep a second run from hosting it twice.
-  Outcome recorded = night.journal->Record(gameNumber);
-  if (!recorded.IsOk()) {
-    platform::WriteConsoleLine(recorded.Line(0));
-    platform::WriteConsoleLine(recorded.DetailLine());
-    LogText line(game);
-    line.Append(": the journal could not be written \"").Append(recorded.Where()).Append("\": ");
-    night.log->Write(line.Append(recorded.Reason()).Append(": the host was not started"));
-    ++night.programsFailed;
-    ++night.gamesLeft;
-    return;
-  }
-  Turn before = ReadTurn(gameDir);
+  bool recorded = false;
+  Outcome outcome = RecordHostStart(night, gameNumber, game, recorded);
+  if (!outcome.IsOk() || !recorded) return outcome;
+  Turn before;
+  outcome = ReadTurn(gameDir, before);
+  if (!outcome.IsOk()) return outcome;
   // Hosted: the host ran, ended well and advanced the turn (when it was
   // known), whatever the computer player did.
-  bool ended = StartProgram(night, start, InWorkDir(night.workDir, kHostName), gameDir.Data(),
-                            gameDir.Length(), platform::Tail::kOneArgument);
+  outcome = StartProgram(night, start, InWorkDir(night.workDir, kHostName), gameDir.Data(),
+                         gameDir.Length(), platform::Tail::kOneArgument, ended);
+  if (!outcome.IsOk()) return outcome;
   // A host under DOSBox ends with 0 whatever it did: the turn tells.
-  bool advanced = CheckTurn(night, game, before, gameDir);
+  bool advanced = true;
+  outcome = CheckTurn(night, game, before, gameDir, advanced);
   if (ended && !advanced) ++night.programsFailed;
   if (ended && advanced) ++night.gamesHosted;
+  return outcome;
 }
 
 }  // namespace
@@ -82,7 +113,7 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
     GameLines lines;
     outcome = lists.Read(lines);
     if (!outcome.IsOk() || platform::StopRequested() != 0) break;
-    RunGame(night, gameNumber, lines);
+    outcome = RunGame(night, gameNumber, lines);
   }
   if (outcome.IsOk()) outcome = lists.Close();
   if (!outcome.IsOk()) {

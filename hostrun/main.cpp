@@ -77,12 +77,18 @@ Outcome PreviewLauncher(Night& night, Journal& journal) {
   return outcome;
 }
 
-Outcome RunLauncher(Night& night, Journal& journal, platform::DirectoryLock& lock) {
-  Outcome outcome = ReadWorkDir(night.workDir);
-  if (outcome.IsOk()) outcome = LockWorkDir(night.workDir, lock);
+// Apart, as the other steps before the night: their frames lie where the
+// night's will, and are given back before it (see RunLauncher).
+[[gnu::noinline]] void LogStart(const Night& night) {
   LogText started("start: dailyhost ");
   started.Append(kProjectVersion).Append(" in ").Append(night.workDir);
   night.log->Write(started.Append(" on ").Append(WeekdayName(night.dayOfWeek)));
+}
+
+Outcome RunLauncher(Night& night, Journal& journal, platform::DirectoryLock& lock) {
+  Outcome outcome = ReadWorkDir(night.workDir);
+  if (outcome.IsOk()) outcome = LockWorkDir(night.workDir, lock);
+  LogStart(night);
   DoorConfig config;
   std::int16_t gamesToRun = 0;
   if (outcome.IsOk()) outcome = ReadDoorConfig(night.workDir, config, gamesToRun);
@@ -92,6 +98,9 @@ Outcome RunLauncher(Night& night, Journal& journal, platform::DirectoryLock& loc
     outcome = journal.Read(night.workDir, night.started);
   }
   if (outcome.IsOk()) outcome = journal.Prune();
+  // The night holds its frames while its programs run: laid out over
+  // pages that nothing else has left behind.
+  platform::ReleaseUnusedStack();
   if (outcome.IsOk()) outcome = RunNight(night, gamesToRun);
   return outcome;
 }

@@ -6,7 +6,6 @@
 #include "hostrun/journal.h"
 #include "hostrun/night_log.h"
 #include "hostrun/options.h"
-#include "platform/account.h"
 #include "platform/clock.h"
 
 // The exit code of a complete run in which a program that was due could
@@ -14,12 +13,12 @@
 // error number uses).
 constexpr int kSomeProgramFailed = 75;
 
-// One night of the door in workDir.
+// One night of the door in workDir. The paths last, as in the options: a
+// night touches only the memory that their characters reach, not a page
+// for each end of a path.
 struct Night {
-  PathText workDir;
   platform::LocalTime started;
   int dayOfWeek = 0;  // the day whose games run (today, or --day)
-  LauncherOptions options;
   NightLog* log = nullptr;
   Journal* journal = nullptr;
   // What happened, for the exit code and the log's last line.
@@ -30,7 +29,6 @@ struct Night {
   // failed: the list stays for the next run.
   int gamesLeft = 0;
   bool stopped = false;
-  // Whom the last game's programs started as, kept for the next game of
-  // the same owner.
-  platform::Account account;
+  LauncherOptions options;
+  PathText workDir;
 };

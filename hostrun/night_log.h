@@ -24,9 +24,11 @@ class NightLog {
   // Writes the line; a failed write is said once on the console, and the
   // run goes on.
   void Write(const LogText& text);
+  // Whether lines are kept: a file is open and takes them.
+  bool Keeps() const { return file_.IsOpen() && !failed_; }
 
  private:
   platform::AppendFile file_;
-  PathText path_;
   bool failed_ = false;
+  PathText path_;  // last: only its characters are touched
 };

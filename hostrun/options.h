@@ -10,9 +10,10 @@
 struct LauncherOptions {
   bool dryRun = false;
   int day = -1;                       // --day: 0 = Sunday to 6 = Saturday; -1: today
-  PathText logFile;                   // --log; empty: no log
   std::int64_t timeLimitSeconds = 0;  // --time-limit; 0: none
   int backups = 0;                    // --backup: copies kept per game; 0: none
+  PathText logFile;                   // --log; empty: no log. Last: only its
+                                      // characters are touched.
 };
 
 // The exit code of a command line that is refused (sysexits' EX_USAGE,

@@ -1,10 +1,17 @@
 #include "platform/account.h"
 
+#include "common/run_error.h"
+
 namespace platform {
 
-// Windows starts every program as the launcher's own user.
-int AccountFor(const PathText&, const PathText&, Account& account) {
-  account.own = true;
+// Windows has no such files: its programs start as the launcher's own user.
+int LookUpAccount(std::uint32_t, const Account*& account) {
+  account = nullptr;
+  return cause::kNoAccount;
+}
+
+int AccountFor(const PathText&, const PathText&, const Account*& account) {
+  account = nullptr;
   return 0;
 }
 

@@ -52,6 +52,8 @@ struct ProgramEnd {
 // as soon as it has ended and before what it left running is ended.
 class ProgramReport {
  public:
+  // Whether the lines are wanted (a log keeps them).
+  virtual bool WantsLines() const = 0;
   virtual void Line(const char* text, std::size_t length) = 0;
   virtual void Ended(const ProgramEnd& end) = 0;
 
@@ -87,16 +89,25 @@ constexpr std::size_t kLongestOutputPiece = 512;
 // root and the user it starts as, or writable by group or others (a sticky
 // directory above the program's own, as /tmp, excepted).
 //
-// A program started as another `account` than the launcher's own gets
+// A program started as another user's `account` (none: the launcher's own)
+// gets
 // that user, its groups, HOME, USER and LOGNAME, for good and with no way
 // to gain rights (no set-user-ID program works for it), a session of its
 // own, standard input from the null device, and no other descriptor of
 // the launcher's. Its standard output and error, and those of every
-// program when the launcher's are not a terminal, come through pipes that
-// the launcher copies, a line at a time, to its own, and to `report`.
+// program when the launcher's are not a terminal and `report` wants the
+// lines, come through pipes that the launcher copies, a line at a time, to
+// its own, and to `report`.
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account& account, ProgramReport& report,
+               std::int64_t timeLimitSeconds, const Account* account, ProgramReport& report,
                ProgramEnd& end);
+
+// Gives the system back the pages of the stack below the caller's frame:
+// what earlier, deeper calls left there is dead, and the launcher would
+// hold it for as long as its programs run. RunProgram does it before it
+// waits; a caller does it before the frame of a long call is laid out over
+// them. They come back zeroed when touched. Windows: nothing.
+void ReleaseUnusedStack();
 
 // The grace a program gets between the request to end at its time limit
 // and being made to, and what it left running between SIGTERM and SIGKILL.

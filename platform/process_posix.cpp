@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "common/number.h"
@@ -79,7 +83,9 @@ struct Directory {
 // runs as can change any of it. fexecve would not serve: a script would
 // get /dev/fd/N for $0 (and fail with that descriptor closed on exec), and
 // the door's programs are mostly wrapper scripts.
-int CheckOnlyTrustedChange(const char* path, uid_t user) {
+//
+// In a frame of its own, over before the wait (see ReleaseUnusedStack).
+[[gnu::noinline]] int CheckOnlyTrustedChange(const char* path, uid_t user) {
   PathText rest;
   if (path[0] != '/') {
     char current[PathText::kCapacity + 1];
@@ -184,6 +190,34 @@ int ForegroundTerminal() {
   return -1;
 }
 
+// Whether the launcher's own output is a terminal, as it was at its first
+// start: it does not change during a night.
+bool OnTerminal() {
+  static const bool terminal = isatty(STDOUT_FILENO) == 1 || isatty(STDERR_FILENO) == 1;
+  return terminal;
+}
+
+// Once a night, at the first start: whatever a program starts becomes the
+// launcher's child once its parent ends (the launcher is their reaper), so
+// that it can be ended with the program's step; and SIGCHLD waits to be
+// taken.
+void BecomeReaper() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+  sigset_t childSignal;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+}
+
+timespec After(std::int64_t milliseconds) {
+  if (milliseconds < 0) milliseconds = 0;
+  return {static_cast<time_t>(milliseconds / 1000),
+          static_cast<long>((milliseconds % 1000) * 1000000)};
+}
+
 // A descriptor closed when it goes.
 struct Descriptor {
   int fd = -1;
@@ -211,33 +245,34 @@ struct OutputCopy {
     report.Line(at, count);
   }
 
-  // Takes what the pipe holds, a bounded amount, so that a program that
-  // writes without pause cannot hold the wait; at the pipe's end, the
+  // Takes what the pipe holds, once poll has said that it holds
+  // something: one read, which then does not block, so that a program
+  // that writes without pause cannot hold the wait. At the pipe's end, the
   // unfinished line too.
   void Take(ProgramReport& report) {
-    for (int reads = 0; from.fd >= 0 && reads < 64; ++reads) {
-      ssize_t got = read(from.fd, text + length, sizeof text - length);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return;
-      if (got == 0) {
-        Pass(report, text, length);
-        length = 0;
-        from.Close();
-        return;
-      }
-      std::size_t begin = 0;
-      std::size_t end = length + static_cast<std::size_t>(got);
-      for (std::size_t i = length; i < end; ++i) {
-        if (text[i] != '\n') continue;
-        Pass(report, text + begin, i + 1 - begin);
-        begin = i + 1;
-      }
-      length = end - begin;
-      for (std::size_t i = 0; i < length; ++i) text[i] = text[begin + i];
-      if (length == sizeof text) {
-        Pass(report, text, length);
-        length = 0;
-      }
+    ssize_t got;
+    do {
+      got = read(from.fd, text + length, sizeof text - length);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return;
+    if (got == 0) {
+      Pass(report, text, length);
+      length = 0;
+      from.Close();
+      return;
+    }
+    std::size_t begin = 0;
+    std::size_t end = length + static_cast<std::size_t>(got);
+    for (std::size_t i = length; i < end; ++i) {
+      if (text[i] != '\n') continue;
+      Pass(report, text + begin, i + 1 - begin);
+      begin = i + 1;
+    }
+    length = end - begin;
+    for (std::size_t i = 0; i < length; ++i) text[i] = text[begin + i];
+    if (length == sizeof text) {
+      Pass(report, text, length);
+      length = 0;
     }
   }
 };
@@ -247,41 +282,121 @@ struct OutputCopy {
 struct Watch {
   explicit Watch(ProgramReport& to) : report(to) {}
   ProgramReport& report;
+  // Where a wait with output to copy takes the stop requests and SIGCHLD
+  // from, beside the pipes: a signalfd, made with them.
   Descriptor signals;
   OutputCopy copies[2];
+  bool groupStopped = false;  // a stop request was passed on to the group
+
+  // A stop request kept, and passed on to the group `group` when there is
+  // one.
+  void Stop(int number, pid_t group) {
+    if (!IsStopSignal(number)) return;
+    if (stopRequest == 0) stopRequest = number;
+    if (group <= 0) return;
+    kill(-group, number);
+    groupStopped = true;
+  }
 
   // Waits at most `milliseconds` for a signal or output: copies the
   // output, keeps a stop request and passes it on to the group `group`
-  // when there is one.
-  void Await(std::int64_t milliseconds, pid_t group) {
+  // when there is one. False when nothing came.
+  bool Await(std::int64_t milliseconds, pid_t group) {
+    if (copies[0].from.fd < 0 && copies[1].from.fd < 0) {
+      // Nothing to copy: the signals alone, taken as they come.
+      sigset_t waited = WaitedSignals();
+      timespec wait = After(milliseconds);
+      siginfo_t info;
+      int number = sigtimedwait(&waited, &info, &wait);
+      if (number <= 0) return false;
+      Stop(number, group);
+      return true;
+    }
     pollfd ready[3];
+    OutputCopy* of[3] = {};
     nfds_t count = 0;
     ready[count++] = {signals.fd, POLLIN, 0};
     for (OutputCopy& copy : copies) {
-      if (copy.from.fd >= 0) ready[count++] = {copy.from.fd, POLLIN, 0};
+      if (copy.from.fd < 0) continue;
+      of[count] = &copy;
+      ready[count++] = {copy.from.fd, POLLIN, 0};
     }
     if (milliseconds < 0) milliseconds = 0;
-    if (poll(ready, count, static_cast<int>(milliseconds)) <= 0) return;
-    signalfd_siginfo info;
-    while (read(signals.fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-      int number = static_cast<int>(info.ssi_signo);
-      if (!IsStopSignal(number)) continue;
-      if (stopRequest == 0) stopRequest = number;
-      if (group > 0) kill(-group, number);
+    if (poll(ready, count, static_cast<int>(milliseconds)) <= 0) return false;
+    // Each signal waits once, however often it came: one read takes all.
+    signalfd_siginfo infos[4];
+    ssize_t got = (ready[0].revents & POLLIN) != 0 ? read(signals.fd, infos, sizeof infos) : 0;
+    for (ssize_t i = 0; got > 0 && i < got / static_cast<ssize_t>(sizeof infos[0]); ++i) {
+      Stop(static_cast<int>(infos[i].ssi_signo), group);
     }
-    for (OutputCopy& copy : copies) copy.Take(report);
+    for (nfds_t i = 1; i < count; ++i) {
+      if ((ready[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) of[i]->Take(report);
+    }
+    return true;
   }
 
-  // After the last process of the program: what is left in the pipes.
+  // After the last process of the program: what is left in the pipes,
+  // taken while they hold any (a descriptor passed on to a process of no
+  // one's could hold them open for ever).
   void Drain() {
+    while (copies[0].from.fd >= 0 || copies[1].from.fd >= 0) {
+      if (!Await(0, 0)) break;
+    }
     for (OutputCopy& copy : copies) {
-      copy.Take(report);
       copy.Pass(report, copy.text, copy.length);
       copy.length = 0;
       copy.from.Close();
     }
   }
 };
+
+// Where the main thread's stack lies as the system has it mapped now, from
+// /proc/self/maps: [bottom, top). False when it cannot be told.
+bool StackBounds(std::uintptr_t& bottom, std::uintptr_t& top) {
+  int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Lines are read into a window that is moved on by whole lines.
+  char window[4096];
+  std::size_t held = 0;
+  bool found = false;
+  while (!found) {
+    ssize_t got = read(fd, window + held, sizeof window - held);
+    if (got <= 0) break;
+    held += static_cast<std::size_t>(got);
+    std::size_t start = 0;
+    for (;;) {
+      const void* newline = std::memchr(window + start, '\n', held - start);
+      if (newline == nullptr) break;
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - window);
+      static const char kStack[] = "[stack]";
+      const std::size_t tag = sizeof kStack - 1;
+      if (!found && end - start > tag && std::memcmp(window + end - tag, kStack, tag) == 0) {
+        // "bottom-top perms ...", in hexadecimal.
+        std::uintptr_t* bound = &bottom;
+        bottom = top = 0;
+        for (std::size_t i = start; i < end; ++i) {
+          const char c = window[i];
+          if (c == '-' && bound == &bottom) {
+            bound = &top;
+            continue;
+          }
+          const int digit = c >= '0' && c <= '9'   ? c - '0'
+                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                   : -1;
+          if (digit < 0) break;
+          *bound = *bound * 16 + static_cast<std::uintptr_t>(digit);
+        }
+        found = bottom < top;
+      }
+      start = end + 1;
+    }
+    // A line longer than the window holds no stack.
+    held = start == 0 ? 0 : held - start;
+    std::memmove(window, window + start, held);
+  }
+  close(fd);
+  return found;
+}
 
 // Waits for `child` (the leader of its own group), passing stop requests
 // on to its group and holding it to the time limit.
@@ -408,6 +523,21 @@ bool ForEachChild(Visit visit) {
 // no child is left. Where nothing can list them, the program's group gets
 // the signals instead.
 void EndWhatIsLeft(pid_t group, Watch& watch, ProgramEnd& end) {
+  // What the program's group got with the program (its time limit, a stop
+  // request) ends with it too, a moment later: only what outlives that
+  // moment, once no child has ended for a fifth of a second, was left.
+  if (end.timedOut || watch.groupStopped) {
+    std::int64_t now = MonotonicMilliseconds();
+    const std::int64_t latest = now + 2000;
+    std::int64_t quietAt = now + 200;
+    while (now < quietAt && now < latest) {
+      pid_t reaped = waitpid(-1, nullptr, WNOHANG);
+      if (reaped < 0 && errno != EINTR) return;  // no child at all
+      if (reaped > 0) quietAt = MonotonicMilliseconds() + 200;
+      if (reaped == 0) watch.Await((quietAt < latest ? quietAt : latest) - now, 0);
+      now = MonotonicMilliseconds();
+    }
+  }
   constexpr int kMostRemembered = 1024;
   pid_t seen[kMostRemembered];
   int seenCount = 0;
@@ -441,8 +571,9 @@ void EndWhatIsLeft(pid_t group, Watch& watch, ProgramEnd& end) {
   }
 }
 
-// Everything the child needs, made before fork: between fork and exec it
-// makes system calls only.
+// Everything the child needs, made before it starts: between its start
+// and exec it makes system calls only, and writes nothing of the
+// launcher's, whose memory it shares.
 struct ChildPlan {
   const char* path = nullptr;
   char** argv = nullptr;
@@ -455,6 +586,13 @@ struct ChildPlan {
   bool ownSession = false;
   const Account* account = nullptr;  // another user's, or none
 };
+
+// The child's stack: what it calls needs a few pages at most. Above it in
+// the frame that holds it, room left unused: the pages just below the
+// frames that wait are kept (ReleaseUnusedStack), and the child's must not
+// be among them.
+constexpr std::size_t kChildStack = 32 * 1024;
+constexpr std::size_t kKeptStack = 16 * 1024;
 
 [[noreturn]] void RunChild(const ChildPlan& plan) {
   // Nothing interrupts the set-up: the signals come back, at their
@@ -517,12 +655,14 @@ struct ChildPlan {
   _exit(127);
 }
 
+int ChildMain(void* plan) { RunChild(*static_cast<const ChildPlan*>(plan)); }
+
 // The environment of a program started as another user: the launcher's,
 // with HOME, USER and LOGNAME of that user's account.
 struct Environment {
   static constexpr int kMostVariables = 1024;
   char* variables[kMostVariables + 4];
-  Text<PathText::kCapacity + 8> home;
+  Text<LineText::kCapacity + 8> home;
   Text<LineText::kCapacity + 8> user;
   Text<LineText::kCapacity + 8> logName;
 
@@ -553,14 +693,23 @@ struct Environment {
   }
 };
 
-bool MakePipe(int ends[2]) {
-  if (pipe2(ends, O_CLOEXEC) != 0) return false;
-  // The launcher's end never blocks it: it reads what poll says is there.
-  fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-  return true;
-}
-
 }  // namespace
+
+// One page below this call's frame is kept, for what the caller may
+// still write there.
+[[gnu::noinline]] void ReleaseUnusedStack() {
+  const long size = sysconf(_SC_PAGESIZE);
+  if (size <= 0) return;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(size);
+  volatile char here = 0;
+  const std::uintptr_t frame = reinterpret_cast<std::uintptr_t>(&here) & ~(page - 1);
+  std::uintptr_t bottom = 0;
+  std::uintptr_t top = 0;
+  // Only on the stack the system calls so, and only when this runs on it
+  // (not under a tool that gives the program a stack of its own).
+  if (!StackBounds(bottom, top) || frame < bottom + 2 * page || frame >= top) return;
+  madvise(reinterpret_cast<void*>(bottom), frame - page - bottom, MADV_DONTNEED);
+}
 
 ArgumentsText DescribeArguments(const char* tail, std::size_t tailLength, Tail form) {
   ArgumentsText text;
@@ -615,15 +764,16 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account& account, ProgramReport& report,
-               ProgramEnd& end) {
-  end = ProgramEnd();
-  // Nothing that anyone but root and the user it runs as could have
-  // changed is started.
-  int refused = CheckOnlyTrustedChange(path, account.own ? geteuid() : account.user);
-  if (refused != 0) return refused;
+namespace {
 
+// Starts the program, in a frame of its own that is over by the wait: its
+// arguments and environment are the child's once it runs. Another user's
+// program, and any when the launcher's output is no terminal, writes into
+// the pipes of `watch`; a program of the launcher's own user on its
+// terminal keeps the terminal, and gets it as its foreground (`terminal`).
+// 0 and the child, or the error.
+[[gnu::noinline]] int Start(const char* path, const char* tail, std::size_t tailLength, Tail form,
+                            const Account* account, int terminal, Watch& watch, pid_t& child) {
   // execve takes char* const[] for C's sake; it does not write them.
   char* argv[sizeof CommandWords::words / sizeof(char*) + 2];
   int count = 0;
@@ -644,31 +794,23 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   plan.path = path;
   plan.argv = argv;
   plan.environment = environ;
+  plan.terminal = terminal;
   Environment environment;
-  if (!account.own) {
-    if (!environment.Make(account)) return dos::kNotEnoughMemory;
+  if (account != nullptr) {
+    if (!environment.Make(*account)) return dos::kNotEnoughMemory;
     plan.environment = environment.variables;
-    plan.account = &account;
+    plan.account = account;
     plan.ownSession = true;
   }
 
-  // Whatever the program starts becomes the launcher's child once its
-  // parent ends, so that it can be ended with the program's step.
-  prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-  sigset_t waited = WaitedSignals();
-  sigset_t childSignal;
-  sigemptyset(&childSignal);
-  sigaddset(&childSignal, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &childSignal, nullptr);
-  Watch watch(report);
-  watch.signals.fd = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (watch.signals.fd < 0) return StartFailure(errno);
-
-  // Another user's program, and any when the launcher's output is no
-  // terminal, writes into pipes; a program of the launcher's own user on
-  // its terminal keeps the terminal, and gets it as its foreground.
-  bool piped = !account.own || (isatty(STDOUT_FILENO) == 0 && isatty(STDERR_FILENO) == 0);
-  int terminal = account.own ? ForegroundTerminal() : -1;
+  // Without a log to keep its lines, the launcher's own program writes to
+  // the launcher's streams as they are: a copy would change nothing.
+  bool piped = account != nullptr || (watch.report.WantsLines() && !OnTerminal());
+  if (piped) {
+    sigset_t waited = WaitedSignals();
+    watch.signals.fd = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (watch.signals.fd < 0) return StartFailure(errno);
+  }
   Descriptor outputEnd;
   Descriptor errorEnd;
   Descriptor nullDevice;
@@ -679,7 +821,8 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   if (piped) {
     int ends[2];
     for (int stream = 0; stream < 2; ++stream) {
-      if (!MakePipe(ends)) return StartFailure(errno);
+      // The launcher reads its end only when poll says it holds something.
+      if (pipe2(ends, O_CLOEXEC) != 0) return StartFailure(errno);
       watch.copies[stream].from.fd = ends[0];
       watch.copies[stream].to = stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
       (stream == 0 ? outputEnd : errorEnd).fd = ends[1];
@@ -687,21 +830,28 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
     plan.output = outputEnd.fd;
     plan.error = errorEnd.fd;
   }
-  if (!account.own) {
+  if (account != nullptr) {
     nullDevice.fd = OpenRetrying("/dev/null", O_RDONLY);
     if (nullDevice.fd < 0) return StartFailure(errno);
     plan.input = nullDevice.fd;
   }
   plan.reportTo = reportWrite.fd;
-  plan.terminal = terminal;
 
-  pid_t child = fork();
-  if (child == 0) RunChild(plan);
-  if (child < 0) return StartFailure(errno);
+  // The child shares the launcher's memory until its exec, as
+  // posix_spawn's does, on a stack of its own in this frame, which is given
+  // back before the wait: no page of the launcher is copied for it. The
+  // launcher waits (CLONE_VFORK), with every signal held, so that nothing
+  // runs in either while they share it.
+  alignas(16) char stack[kChildStack + kKeptStack];
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
+  child = clone(ChildMain, stack + kChildStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
+  int cloneError = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (child < 0) return StartFailure(cloneError);
   reportWrite.Close();
-  outputEnd.Close();
-  errorEnd.Close();
-  nullDevice.Close();
   // A failed start is told through the pipe; an exec closes it.
   int error = 0;
   ssize_t got;
@@ -713,7 +863,29 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
     }
     return StartFailure(error);
   }
+  return 0;
+}
 
+}  // namespace
+
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
+               std::int64_t timeLimitSeconds, const Account* account, ProgramReport& report,
+               ProgramEnd& end) {
+  end = ProgramEnd();
+  // Nothing that anyone but root and the user it runs as could have
+  // changed is started.
+  int refused = CheckOnlyTrustedChange(path, account == nullptr ? geteuid() : account->user);
+  if (refused != 0) return refused;
+
+  BecomeReaper();
+  Watch watch(report);
+
+  const int terminal = account == nullptr ? ForegroundTerminal() : -1;
+  pid_t child = 0;
+  int error = Start(path, tail, tailLength, form, account, terminal, watch, child);
+  if (error != 0) return error;
+
+  ReleaseUnusedStack();
   WaitFor(child, timeLimitSeconds, watch, end);
   if (terminal >= 0) {
     // Back to the launcher's group; from the background that takes

@@ -138,8 +138,11 @@ void EndAsRequested(int request) { ExitProcess(static_cast<UINT>(ExitCodeOfStop(
 
 std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
+// The system commits a thread's stack as it grows and keeps it committed.
+void ReleaseUnusedStack() {}
+
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, const Account&, ProgramReport& report,
+               std::int64_t timeLimitSeconds, const Account*, ProgramReport& report,
                ProgramEnd& end) {
   end = ProgramEnd();
   std::size_t pathLength = std::strlen(path);

@@ -68,12 +68,15 @@ int main(int argc, char** argv) {
   if (outcome.IsOk()) outcome = ReadScoreLog(settings.gameDir, table);
   if (outcome.IsOk() && settings.sort) SortByScore(table);
   // Recorded before the board is built, which shows it; a history that
-  // cannot be kept still leaves the board written, then ends the run.
-  static History history;
+  // cannot be kept still leaves the board written, then ends the run. In
+  // zero-filled memory that a run without /HIST never touches.
+  static constinit History history;
   bool historyUsable = false;
   Outcome recorded = Outcome::Ok();
   if (outcome.IsOk() && settings.history) {
     recorded = RecordHistory(settings.gameDir, turnNumber, table, history, historyUsable);
+    // Out of descriptors: the board could not be written either.
+    if (recorded.kind() == Outcome::Kind::kRuntimeError) outcome = recorded;
   }
   if (outcome.IsOk()) {
     outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);

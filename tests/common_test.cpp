@@ -73,6 +73,13 @@ TEST(NumberText, PlainDecimalDigitsWithMinusSign) {
       {2147483647, "2147483647"},
       {INT32_MIN, "-2147483648"},
       {4294967296, "4294967296"},
+      {9, "9"},
+      {10, "10"},
+      {99, "99"},
+      {-10, "-10"},
+      {1000000000000000000, "1000000000000000000"},
+      {INT64_MAX, "9223372036854775807"},
+      {INT64_MIN, "-9223372036854775808"},
   };
   for (const Case& c : cases) EXPECT_EQ(Str(NumberText(c.value)), c.expected) << c.value;
 }
@@ -198,6 +205,46 @@ TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
       {"NUL is a character", std::string("a\0b\r\n", 5), 255, {std::string("a\0b", 3)}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes, c.max), c.expected) << c.name;
+}
+
+// Lines taken where they lie in the buffer when they can be, read when
+// not: each with "+" when CR LF ended it, "-" when not.
+TEST(TextFileReader, TakesLinesFromItsBufferAsTheyAreRead) {
+  auto takeAll = [](const std::string& bytes) {
+    MemorySource source(bytes.data(), bytes.size());
+    TextFileReader reader(source, "test");
+    std::vector<std::string> lines;
+    for (int guard = 0; guard < 1000; ++guard) {
+      const char* data = nullptr;
+      std::size_t length = 0;
+      char copy[300];
+      if (!reader.TakeBufferedLine(data, length)) {
+        bool ended = false;
+        EXPECT_TRUE(reader.AtEnd(ended).IsOk());
+        if (ended) break;
+        EXPECT_TRUE(reader.ReadLine(copy, sizeof copy, length).IsOk());
+        data = copy;
+      }
+      lines.push_back(std::string(data, length) + (reader.LineEndWasCrLf() ? "+" : "-"));
+    }
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(takeAll("one\r\ntwo\rthree\r\n"), (Lines{"one+", "two-", "three+"}));
+  EXPECT_EQ(takeAll("a\r\r\nb\x1a\r\nc\r\n"), (Lines{"a-", "+", "b-"}));
+  EXPECT_EQ(takeAll("a\r\x1a\r\nb\r\n"), (Lines{"a-"}));
+  EXPECT_EQ(takeAll("a\r\nlast"), (Lines{"a+", "last-"}));
+  // Lines of 10 bytes and their CR LF over two fills of the 4 KB buffer:
+  // line 341 runs from one fill into the next; after line 409 of 7 bytes,
+  // line 682 has its CR at the end of the second fill, its LF in the third.
+  std::string lines;
+  Lines expected;
+  for (int i = 0; i < 800; ++i) {
+    const std::string line = std::string(i == 409 ? 7 : 10, static_cast<char>('a' + i % 26));
+    lines += line + "\r\n";
+    expected.push_back(line + "+");
+  }
+  EXPECT_EQ(takeAll(lines), expected);
 }
 
 TEST(TextFileReader, ReadsLinesLongerThanItsBuffer) {

@@ -69,22 +69,31 @@ TEST(DailyHost, StartedProgramsGetDefaultSignalsAndNoDoorFiles) {
 }
 
 // Started as `dailyhost <&- >&- 2>&-`: the host finds the null device on
-// 0 and, on 1 and 2, the pipes through which the launcher copies its
-// output (to the null device that took the launcher's own 1 and 2), not a
-// file that the launcher or it opened in their place.
+// 0, 1 and 2, not a file that the launcher or it opened in their place.
+// With a log to keep its lines, 1 and 2 are the pipes through which the
+// launcher copies them (to the null device that took its own 1 and 2).
 TEST(DailyHost, StartedWithTheStandardStreamsClosedGivesItsProgramsTheNullDevice) {
-  Door door;
-  door.FakeProgram("CPLAYER.EXE");
-  door.Install("HOST.EXE", START_PROBE_PATH);
-  door.Games(1, {"A"}, {"1111111"});
-  ExpectSame(door.Run({.closedStandardStreams = true}),
-             {0, "", "", door.ComputerPlayerStart({"A"}), false});
-  std::vector<std::string> streams = ProbeLines(door, "std ");
-  ASSERT_EQ(streams.size(), 3u);
-  EXPECT_EQ(streams[0], "0 /dev/null");
-  EXPECT_EQ(streams[1].substr(0, 8), "1 pipe:[") << streams[1];
-  EXPECT_EQ(streams[2].substr(0, 8), "2 pipe:[") << streams[2];
-  EXPECT_NE(streams[1].substr(2), streams[2].substr(2));
+  for (bool logged : {false, true}) {
+    SCOPED_TRACE(logged ? "with a log" : "without a log");
+    Door door;
+    door.FakeProgram("CPLAYER.EXE");
+    door.Install("HOST.EXE", START_PROBE_PATH);
+    door.Games(1, {"A"}, {"1111111"});
+    std::vector<std::string> arguments;
+    if (logged) arguments.push_back("--log=" + door.Outside("night.log"));
+    ExpectSame(door.Run({.arguments = arguments, .closedStandardStreams = true}),
+               {0, "", "", door.ComputerPlayerStart({"A"}), false});
+    std::vector<std::string> streams = ProbeLines(door, "std ");
+    if (!logged) {
+      EXPECT_EQ(streams, (std::vector<std::string>{"0 /dev/null", "1 /dev/null", "2 /dev/null"}));
+      continue;
+    }
+    ASSERT_EQ(streams.size(), 3u);
+    EXPECT_EQ(streams[0], "0 /dev/null");
+    EXPECT_EQ(streams[1].substr(0, 8), "1 pipe:[") << streams[1];
+    EXPECT_EQ(streams[2].substr(0, 8), "2 pipe:[") << streams[2];
+    EXPECT_NE(streams[1].substr(2), streams[2].substr(2));
+  }
 }
 
 // Neither followed nor locked, whatever stands in the lock file's place:

@@ -1,28 +1,32 @@
 #!/bin/sh
-# heap_count_door.sh DOOR BASELINE DAILYHOST [OWNER]
+# heap_count_door.sh [--owned] DOOR BASELINE DAILYHOST [ARG...]
 # Counts dailyhost's heap on a scratch copy of the door directory whose
-# programs do nothing, against BASELINE (see heap_count.sh). With OWNER,
-# run by root, the copy's game directories are OWNER's, so that the
-# programs start as OWNER and dailyhost looks the account up; not root:
-# skipped (77).
+# programs do nothing, against BASELINE (see heap_count.sh). With --owned
+# (root only, else it skips with 77) its games belong to another user
+# (nobody), whose account root looks up to read and copy them as him and
+# to start their programs as him.
 set -eu
-if [ $# -ge 4 ] && [ "$(id -u)" != 0 ]; then
-  echo "giving the games to $4 takes root"
-  exit 77
+owned=
+if [ "$1" = --owned ]; then
+  [ "$(id -u)" = 0 ] || { echo "needs root"; exit 77; }
+  owned=yes
+  shift
 fi
 door=$(mktemp -d)
 trap 'rm -rf "$door"' EXIT
 cp -R "$1/." "$door"
+if [ -n "$owned" ]; then
+  chown -R 65534:65534 "$door"/GAME*
+  # He must reach the door to start its programs.
+  chmod 755 "$door"
+fi
 for program in CPLAYER.EXE HOST.EXE; do
   printf '#!/bin/sh\n' >"$door/$program"
   chmod +x "$door/$program"
 done
 # Every game due today, so that both programs are started.
 printf 'Every night 1111111\r\nEvery night 1111111\r\n' >"$door/GAMENAME.CFG"
-if [ $# -ge 4 ]; then
-  # The owner must reach the door to start its programs.
-  chmod 755 "$door"
-  chown "$4" "$door/GAME1" "$door/GAME2"
-fi
 # valgrind follows no child: only the launcher is counted.
-sh "$(dirname "$0")/heap_count.sh" "$door" "$2" "$3"
+baseline=$2 program=$3
+shift 3
+sh "$(dirname "$0")/heap_count.sh" "$door" "$baseline" "$program" "$@"
