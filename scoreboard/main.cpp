@@ -6,6 +6,7 @@
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
+#include "scoreboard/overview_file.h"
 #include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     platform::WriteConsoleLine(kNoStyleGiven);
     return 0;
   }
+  if (settings.doorGiven) return platform::EndRun(WriteOverview(settings, platform::LocalNow()));
   // The clock is read only for the record that is dated: reading the time
   // zone costs the C library a heap allocation.
   platform::LocalTime today;

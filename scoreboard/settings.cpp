@@ -92,6 +92,11 @@ RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
     if (upper == "/SORT") settings.sort = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
+    if (Holds(upper, "/DOOR=")) {
+      settings.doorDir = OptionValue(arguments[i]);
+      settings.doorGiven = true;
+    }
+    if (Holds(upper, "/SITE=")) settings.site = OptionValue(arguments[i]);
     if (Holds(upper, "/NAME=")) {
       settings.outputName = OptionValue(arguments[i]);
       settings.nameGiven = true;

@@ -15,6 +15,10 @@ struct RunSettings {
   std::int32_t gameNumber = 1;
   PathText outputName;  // Cut() when the value was longer than a path
   bool nameGiven = false;
+  // /DOOR=: the door's overview of its games instead of a game's board.
+  bool doorGiven = false;
+  PathText doorDir;
+  LineText site;  // /SITE=: the board's name in the overview's title
 };
 
 // Fills the settings from the arguments (program name excluded). Option
