@@ -11,6 +11,7 @@
 #include "platform/text_input.h"
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
+#include "scoreboard/overview_page.h"
 #include "screen/encoder.h"
 
 namespace {
@@ -98,14 +99,15 @@ Outcome ReadDoorOverview(const RunSettings& settings, const platform::LocalTime&
 }
 
 PathText OverviewFileName(const RunSettings& settings, int index) {
-  static const char* const kExtensions[] = {".TXT",  ".TXT", ".ANS", ".BBS",
-                                            ".utf8", ".msg", ".asc"};
+  static const char* const kExtensions[] = {".TXT", ".TXT", ".ANS",  ".BBS", ".utf8",
+                                            ".msg", ".asc", ".html", ".json"};
   const auto style = static_cast<std::size_t>(settings.style);
   Text<16> number;
   if (index > 1) number = NumberText(index);
   if (!settings.nameGiven) {
     Text<32> name("Games");
-    name.Append(number).Append(kExtensions[style < 7 ? style : 0]);
+    name.Append(number).Append(
+        kExtensions[style < sizeof kExtensions / sizeof kExtensions[0] ? style : 0]);
     return InWorkDir(settings.doorDir, name.CStr());
   }
   const PathText& given = settings.outputName;
@@ -126,12 +128,22 @@ PathText OverviewFileName(const RunSettings& settings, int index) {
 }
 
 Outcome WriteOverview(const RunSettings& settings, const platform::LocalTime& today) {
-  if (settings.style == OutputStyle::kHtml || settings.style == OutputStyle::kJson) {
-    return Outcome::Message(1, kOverviewStyleMissing);
-  }
   static DoorOverview door;
   Outcome outcome = ReadDoorOverview(settings, today, door);
   if (!outcome.IsOk()) return outcome;
+  if (settings.style == OutputStyle::kHtml || settings.style == OutputStyle::kJson) {
+    // All the games in one file.
+    BoardFile file;
+    outcome = CreateBoardFile(OverviewFileName(settings, 1), file);
+    if (!outcome.IsOk()) return outcome;
+    BoardFileSink sink(file);
+    if (settings.style == OutputStyle::kHtml) {
+      WriteOverviewPage(door, today, sink);
+    } else {
+      WriteOverviewJson(door, today, sink);
+    }
+    return FinishBoardFile(sink, file);
+  }
   const int screens = OverviewScreenCount(door);
   static Screen screen;
   for (int index = 1; index <= screens && outcome.IsOk(); ++index) {

@@ -7,8 +7,6 @@
 #include "scoreboard/overview.h"
 #include "scoreboard/settings.h"
 
-constexpr const char* kOverviewStyleMissing =
-    "The door's overview is made in the board styles only: nothing was written.";
 // "GAMEn: no logs yet", then the detail line of the reason.
 constexpr const char* kNoLogsYet = ": no logs yet";
 
@@ -18,8 +16,8 @@ Outcome ReadDoorOverview(const RunSettings& settings, const platform::LocalTime&
                          DoorOverview& door);
 
 // Screen `index`'s file: the door's Games.TXT (.ANS, .BBS, .utf8, .msg,
-// .asc) or /NAME=, the screen's number before the extension from the
-// second screen on.
+// .asc, and the one file .html or .json) or /NAME=, the screen's number
+// before the extension from the second screen on.
 PathText OverviewFileName(const RunSettings& settings, int index);
 
 // Reads the door and writes every screen; a further screen that an
