@@ -18,7 +18,9 @@ Exit code 77 (skipped) when pyte is not installed.
 """
 
 import calendar
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -196,10 +198,51 @@ def three_games(rankvold, examples, scratch):
     # Without the trailing separator, named: the same door.
     check_styles(rankvold, door, b"VGA Planets games on Nebula BBS", date, games,
                  ["/SITE=Nebula BBS"])
+    assert run(rankvold, "/JSON", "/DOOR=" + door, cwd=door).returncode == 0
+    check_json(door, date, weekday, hosted)
     result = run(rankvold, "/TEXT", "/DOOR=" + door, cwd=door)
     console = result.stderr.decode("cp437")
     assert "GAME1: no logs yet\r\n" in console or "GAME1: no logs yet\n" in console, console
     assert "GAME2" not in console and "GAME3" not in console, console
+
+
+def man_page_schema():
+    """The schema of Games.json as rankvold(5) gives it."""
+    page = open(os.path.join(HERE, "..", "man", "rankvold.5.in"), encoding="utf-8").read()
+    section = page[page.index(".SS Games.json"):]
+    section = section[section.index("Its schema"):]
+    block = section[section.index(".EX\n") + 4:section.index(".EE\n")]
+    return json.loads(block.replace("\\-", "-").replace("\\e", "\\"))
+
+
+def check_json(door, date, weekday, hosted):
+    try:
+        import jsonschema
+    except ImportError:
+        raise AssertionError("python3-jsonschema is not installed")
+    data = json.load(open(os.path.join(door, "Games.json"), encoding="utf-8"))
+    jsonschema.validate(data, man_page_schema(),
+                        format_checker=jsonschema.FormatChecker())
+    common = {"turn": 42, "races": 8, "leader": "Cyborg", "score": 2718}
+    expected = {"title": "VGA Planets games", "date": date.decode(), "games": [
+        {"number": 1, "name": "Cosmic Conquest", "days": "SMTWTFS", "page": "game1.html",
+         "next": next_due(b"1111111", weekday, False).decode(), "logs": False},
+        dict({"number": 2, "name": "Odd Days", "days": "-M-W-F-", "page": "game2.html",
+              "next": next_due(b"0101010", weekday, False).decode(), "logs": True,
+              "turnsIn": 2, "lastHosted": time.strftime("%Y-%m-%d", time.gmtime(hosted))},
+             **common),
+        dict({"number": 3, "name": "Paused", "days": "-------", "page": "game3.html",
+              "next": "never", "logs": True, "turnsIn": 0, "lastHosted": date.decode()},
+             **common)]}
+    assert data == expected, data
+    # The schema refuses what is not so.
+    for broken in ({"games": []}, dict(expected, games=[dict(expected["games"][0], turn=1)]),
+                   dict(expected, games=[dict(expected["games"][1], days="SMTWTFSS")])):
+        try:
+            jsonschema.validate(broken, man_page_schema())
+        except jsonschema.ValidationError:
+            continue
+        raise AssertionError("the schema takes %r" % broken)
 
 
 def twenty_games(rankvold, examples, scratch):
@@ -253,6 +296,17 @@ def hostile_names(rankvold, examples, scratch):
     assert rows[1].startswith(" \u2502 VGA Planets games on ?04Evil?BBS? "), rows[1]
     assert rows[3][5:23] == "?X1F??15?USER??[2J", rows[3]
     assert rows[3][37:48] == "????yb     ", rows[3]
+    # The data and the page take the same names, escaped as each needs.
+    name = b'<a href="x">&\\' + b" 1111111"
+    make_door(door, examples, [name])
+    for option in ("/JSON", "/HTML"):
+        assert run(rankvold, option, "/DOOR=" + door, "/SITE=" + site, cwd=door).returncode == 0
+    data = json.load(open(os.path.join(door, "Games.json"), encoding="utf-8"))
+    assert data["title"] == "VGA Planets games on ?04Evil?BBS?", data
+    assert data["games"][0]["name"] == '<a href="x">&\\', data
+    assert data["games"][0]["leader"] == "????yb", data
+    page = open(os.path.join(door, "Games.html"), encoding="utf-8").read()
+    assert '<a href="game1.html">&lt;a href=&quot;x&quot;&gt;&amp;\\</a>' in page, page
 
 
 def empty_and_missing(rankvold, examples, scratch):
