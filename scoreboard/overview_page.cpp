@@ -64,7 +64,7 @@ const char* PageRules() {
          "div.games { overflow-x: auto; }\n"
          // A phone's width: smaller type and closer columns.
          "@media (max-width: 40em) {\n"
-         "table.games { font-size: 0.7em; }\n"
+         "table.games { font-size: 0.6em; }\n"
          "table.games th, table.games td { padding: 0.15em 0.2em; }\n"
          "}\n";
 }
