@@ -123,15 +123,7 @@ void BuildHeadingAndRaceRows(std::int32_t gameNumber, std::int32_t turnNumber,
   lines.gameNumber = gameNumber;
   lines.turnNumber = turnNumber;
 
-  RowBuilder(lines.Row(1))
-      .Open(1)
-      .Add(' ')
-      .Add(cp437::kTopLeft)
-      .Add(cp437::kHorizontal, 75)
-      .Add(Colour::BrightBlueOnBlue)
-      .Add(cp437::kTopRight)
-      .Add(' ')
-      .Add(Colour::ResetColour);
+  BuildTopEdge(1, lines.Row(1));
   RowBuilder(lines.Row(2))
       .Open(2)
       .LeftEdge(1)
@@ -229,15 +221,7 @@ void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines) {
   }
 
   RowBuilder(lines.Row(20)).Open(20).LeftEdge(0).Add(' ', 74).Close(1);
-  RowBuilder(lines.Row(21))
-      .Open(21)
-      .Add(' ')
-      .Add(cp437::kBottomLeft)
-      .Add(Colour::BrightBlueOnBlue)
-      .Add(cp437::kHorizontal, 75)
-      .Add(cp437::kBottomRight)
-      .Add(' ')
-      .Add(Colour::ResetColour);
+  BuildBottomEdge(21, lines.Row(21));
 }
 
 Text<64> BoardTitle(const BoardLines& lines) {

@@ -126,15 +126,7 @@ void BuildOverviewScreen(const DoorOverview& door, const platform::LocalTime& to
   screen = Screen(gameRows + 4);
   for (int row = 1; row <= screen.rowCount; ++row) screen.Row(row) = ScreenRow();
 
-  RowBuilder(screen.Row(1))
-      .Open(1)
-      .Add(' ')
-      .Add(cp437::kTopLeft)
-      .Add(cp437::kHorizontal, kRowWidth)
-      .Add(Colour::BrightBlueOnBlue)
-      .Add(cp437::kTopRight)
-      .Add(' ')
-      .Add(Colour::ResetColour);
+  BuildTopEdge(1, screen.Row(1));
   const Text<10> date = DateText(today);
   const long titleWidth = static_cast<long>(kRowWidth - 2 - date.Length());
   RowBuilder(screen.Row(2))
@@ -163,14 +155,6 @@ void BuildOverviewScreen(const DoorOverview& door, const platform::LocalTime& to
         .Close(0);
   }
   const int last = screen.rowCount;
-  RowBuilder(screen.Row(last))
-      .Open(last)
-      .Add(' ')
-      .Add(cp437::kBottomLeft)
-      .Add(Colour::BrightBlueOnBlue)
-      .Add(cp437::kHorizontal, kRowWidth)
-      .Add(cp437::kBottomRight)
-      .Add(' ')
-      .Add(Colour::ResetColour);
+  BuildBottomEdge(last, screen.Row(last));
   for (int row = 1; row <= last; ++row) screen.Row(row).ansiLineEnd = true;
 }

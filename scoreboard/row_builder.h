@@ -88,3 +88,28 @@ class RowBuilder {
 
   ScreenRow& row_;
 };
+
+// The frame's top and bottom edges, 75 lines between their corners.
+inline void BuildTopEdge(int row, ScreenRow& line) {
+  RowBuilder(line)
+      .Open(row)
+      .Add(' ')
+      .Add(cp437::kTopLeft)
+      .Add(cp437::kHorizontal, 75)
+      .Add(Colour::BrightBlueOnBlue)
+      .Add(cp437::kTopRight)
+      .Add(' ')
+      .Add(Colour::ResetColour);
+}
+
+inline void BuildBottomEdge(int row, ScreenRow& line) {
+  RowBuilder(line)
+      .Open(row)
+      .Add(' ')
+      .Add(cp437::kBottomLeft)
+      .Add(Colour::BrightBlueOnBlue)
+      .Add(cp437::kHorizontal, 75)
+      .Add(cp437::kBottomRight)
+      .Add(' ')
+      .Add(Colour::ResetColour);
+}
