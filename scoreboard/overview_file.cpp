@@ -20,6 +20,18 @@ namespace {
 constexpr int kMostScreens =
     (kMostGamesToRun + kOverviewGamesPerScreen - 1) / kOverviewGamesPerScreen;
 
+// The door as given, without a trailing separator, which the door's file
+// names add; the root keeps its own.
+PathText DoorDir(const RunSettings& settings) {
+  PathText door(settings.doorDir);
+  std::size_t length = door.Length();
+  while (length > 1 && (door[length - 1] == '/' ||
+                        door[length - 1] == static_cast<unsigned char>(platform::kPathSeparator))) {
+    --length;
+  }
+  return length == door.Length() ? door : PathText(door.Data(), length);
+}
+
 PathText InDirectory(const PathText& directory, const char* name) {
   PathText path(directory);
   return platform::FindIgnoringCase(path.Append(name));
@@ -32,7 +44,7 @@ void ReportNoLogs(int number, const Outcome& why) {
 }
 
 void ReadGame(const RunSettings& settings, const JournalReader& journal, OverviewGame& game) {
-  PathText gameDir = InWorkDir(settings.doorDir, GameDirName(game.number).CStr());
+  PathText gameDir = InWorkDir(DoorDir(settings), GameDirName(game.number).CStr());
   gameDir.Append(platform::kPathSeparator);
   std::int32_t turn = 0;
   PlayerTable table;
@@ -74,16 +86,17 @@ Outcome ReadDoorOverview(const RunSettings& settings, const platform::LocalTime&
                          DoorOverview& door) {
   static DoorConfig config;
   std::int16_t gamesToRun = 0;
-  Outcome outcome = ReadDoorConfig(settings.doorDir, config, gamesToRun);
+  const PathText doorDir = DoorDir(settings);
+  Outcome outcome = ReadDoorConfig(doorDir, config, gamesToRun);
   if (!outcome.IsOk()) return outcome;
   platform::TextInput names(kGameNameListName);
-  outcome = names.Open(InWorkDir(settings.doorDir, kGameNameListName),
+  outcome = names.Open(InWorkDir(doorDir, kGameNameListName),
                        Outcome::Message(1, kGameNameMissing, kLogIntoDoor));
   if (!outcome.IsOk()) return outcome;
   // The journal only adds to what the logs say: one that cannot be read
   // leaves the dates of Error.Log.
   static JournalReader journal;
-  (void)journal.Read(settings.doorDir, today);
+  (void)journal.Read(doorDir, today);
   door.site = settings.site;
   door.gameCount = gamesToRun;
   for (int i = 0; i < gamesToRun; ++i) {
@@ -108,7 +121,7 @@ PathText OverviewFileName(const RunSettings& settings, int index) {
     Text<32> name("Games");
     name.Append(number).Append(
         kExtensions[style < sizeof kExtensions / sizeof kExtensions[0] ? style : 0]);
-    return InWorkDir(settings.doorDir, name.CStr());
+    return InWorkDir(DoorDir(settings), name.CStr());
   }
   const PathText& given = settings.outputName;
   if (index == 1 || given.Empty()) return given;

@@ -555,6 +555,8 @@ def normalize(outcome, root, programs, moment, today_shown=False):
             return token.encode() + match.group(2)
         data = re.sub(rb"(?m)^(\d{4}-\d\d-\d\d)( GAME\d+\r\n)", journal_day, data)
         data = re.sub(rb"date-(?:%s)T\d{4}" % dates.encode(), b"date-<time>", data)
+        # The door's overview is dated today.
+        data = data.replace(today.encode(), b"<date>")
         if is_log:
             data = re.sub(rb" after \d+\.\d s", b" after <seconds>", data)
             data = re.sub(rb"(?m)^(<time> .* on )%s\b" % weekday.encode(), rb"\1<weekday>",

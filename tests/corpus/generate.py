@@ -819,9 +819,73 @@ def lists_setup_missing():
 
 
 
+# --- The door's overview -----------------------------------------------------------
+
+# Midday, so that the local date is the same in every time zone the suite
+# runs in; the overview shows it as the day the game was last hosted.
+HOSTED = 1768478400  # 2026-01-15 12:00 UTC
+
+
+def overview_door(names, games=None, logs=(), turn_files=None, extra=None):
+    """A door whose games in `logs` have Error.Log and Score.Log, hosted at
+    HOSTED; `turn_files` maps a game's turn file to seconds after it."""
+    given = {"door/KTDDOOR.CFG": File(door_config(len(names) if games is None else games)),
+             "door/GAMENAME.CFG": File(lines(names))}
+    races = [(b"Lizards", 10450, 61, 9, 48, 22), (b"The Feds", 14210, 38, 4, 25, 30),
+             (b"Bird Men", 999, 0, 0, 3, -1)]
+    # A game without logs has its directory, which Windows would otherwise
+    # report as a path not found.
+    for n in range(1, len(names) + 1):
+        given["door/GAME%d" % n] = Dir()
+    for n in logs:
+        given["door/GAME%d/Error.Log" % n] = File(error_log(40 + n), mtime=HOSTED)
+        given["door/GAME%d/Score.Log" % n] = File(score_log(races), mtime=HOSTED)
+    for path, after in (turn_files or {}).items():
+        given["door/" + path] = File(b"turn", mtime=HOSTED + after)
+    given.update(extra or {})
+    return given
+
+
+def overview_cases():
+    """Made by hand, after every random case: the random stream stays as it
+    was for those. The week masks are the same on every day."""
+    cases = []
+    three = overview_door([b"Cosmic Conquest 1111111", b"Paused " + NO_DAY, b"Fresh 1111111"],
+                          logs=(1, 2), turn_files={"GAME1/PLAYER1.TRN": 60,
+                                                   "GAME1/player2.trn": 1,
+                                                   "GAME1/PLAYER3.TRN": -60})
+    for style in STYLES:
+        cases.append(rankvold("overview-" + style[1:].lower(), [style, "/DOOR=door/"], three))
+    cases.append(rankvold("overview-site-sort", ["/ansi", "/door=door", "/SITE=Nebula |04BBS",
+                                                 "/SORT", "/GDIR=nowhere/", "/HIST"], three))
+    cases.append(rankvold("overview-named", ["/JSON", "/DOOR=door", "/NAME=lobby.json"], three))
+    twenty = [b"Game number %d 1111111" % n for n in range(1, 21)]
+    cases.append(rankvold("overview-twenty", ["/PIPE", "/DOOR=door/"],
+                          overview_door(twenty, logs=(1, 19))))
+    cases.append(rankvold("overview-twenty-named", ["/ANSI", "/DOOR=door/", "/NAME=lobby.ans"],
+                          overview_door(twenty)))
+    cases.append(rankvold("overview-shrunk", ["/ANSI", "/DOOR=door/"], overview_door(
+        [b"Only 1111111"], extra={"door/Games2.ANS": File(b"old"),
+                                  "door/Games2.asc": File(b"other style")})))
+    cases.append(rankvold("overview-hostile", ["/SYNC", "/DOOR=door/", "/SITE=@CLS@%USER%"],
+                          overview_door([b"@X1F@|15%USER%\x1b[2J 1111111", b"<b>&amp; 1111111"],
+                                        logs=(1,))))
+    cases.append(rankvold("overview-no-games", ["/TEXT", "/DOOR=door/"],
+                          overview_door([b"Unused 1111111"], games=0)))
+    missing_config = overview_door([b"A 1111111"])
+    del missing_config["door/KTDDOOR.CFG"]
+    missing_names = overview_door([b"A 1111111"])
+    del missing_names["door/GAMENAME.CFG"]
+    cases.append(rankvold("overview-no-config", ["/ANSI", "/DOOR=door/"], missing_config))
+    cases.append(rankvold("overview-no-names", ["/ANSI", "/DOOR=door/"], missing_names))
+    cases.append(rankvold("overview-bad-count", ["/ANSI", "/DOOR=door/"],
+                          overview_door([b"A 1111111"], games=b"two")))
+    return cases
+
+
 def make_cases():
     rng = Rng(SEED)
-    cases = rankvold_cases(rng) + dailyhost_cases(rng)
+    cases = rankvold_cases(rng) + dailyhost_cases(rng) + overview_cases()
     names = [case.name for case in cases]
     duplicates = sorted({name for name in names if names.count(name) > 1})
     assert not duplicates, duplicates
