@@ -846,10 +846,20 @@ def overview_door(names, games=None, logs=(), turn_files=None, extra=None):
     return given
 
 
+# The door is given relative, as typed: its detail lines name it with the
+# system's separator after it.
+RELATIVE_DETAIL = "a relative door's detail lines have Windows's separators"
+
+
 def overview_cases():
     """Made by hand, after every random case: the random stream stays as it
-    was for those. The week masks are the same on every day."""
+    was for those. The week masks are the same on every day. Those with a
+    detail line are made on POSIX only; the logged door everywhere."""
     cases = []
+    cases.append(rankvold("overview-all-logged", ["/ANSI", "/DOOR=door"], overview_door(
+        [b"Cosmic Conquest 1111111", b"Paused " + NO_DAY], logs=(1, 2),
+        turn_files={"GAME2/PLAYER1.TRN": 60, "GAME2/PLAYER2.TRN": -60})))
+    detailed = len(cases)
     three = overview_door([b"Cosmic Conquest 1111111", b"Paused " + NO_DAY, b"Fresh 1111111"],
                           logs=(1, 2), turn_files={"GAME1/PLAYER1.TRN": 60,
                                                    "GAME1/player2.trn": 1,
@@ -880,6 +890,9 @@ def overview_cases():
     cases.append(rankvold("overview-no-names", ["/ANSI", "/DOOR=door/"], missing_names))
     cases.append(rankvold("overview-bad-count", ["/ANSI", "/DOOR=door/"],
                           overview_door([b"A 1111111"], games=b"two")))
+    for case in cases[detailed:]:
+        if case.name not in ("rankvold/overview-no-games", "rankvold/overview-bad-count"):
+            case.posix_only = RELATIVE_DETAIL
     return cases
 
 
