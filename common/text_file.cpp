@@ -5,8 +5,6 @@
 #include "common/number.h"
 
 namespace {
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
 constexpr int kBlank = 32;
 }  // namespace
@@ -54,7 +52,7 @@ Outcome TextFileReader::EndedLine() {
   // line all the same: the next gets the next number.
   ++linesDone_;
   lineBytes_ = 0;
-  crLf_ = false;
+  wholeEnd_ = false;
   return Outcome::Ok();
 }
 
@@ -67,13 +65,18 @@ int TextFileReader::Take(std::size_t count) {
 }
 
 int TextFileReader::TakeLineEnd() {
+  bool lineFeed = buffer_[position_] == kLineFeed;
+  if (!lineEndSeen_) dosLineEnds_ = !lineFeed;
+  lineEndSeen_ = true;
   ++position_;
   ++linesDone_;
   lineBytes_ = 0;
+  wholeEnd_ = lineFeed;
+  if (lineFeed) return 0;
   int c = 0;
   int error = PeekByte(c);
-  crLf_ = error == 0 && c == kLineFeed;
-  if (crLf_) ++position_;
+  wholeEnd_ = error == 0 && c == kLineFeed;
+  if (wholeEnd_) ++position_;
   return error;
 }
 
@@ -89,8 +92,8 @@ Outcome TextFileReader::SkipBlankSpace() {
     int c = 0;
     int error = PeekByte(c);
     if (error == 0 && c != kEnd && c <= kBlank) {
-      // A CR is a line end, and counted as one.
-      error = c == kCarriageReturn ? TakeLineEnd() : Take(1);
+      // A line end is counted as one.
+      error = EndsLine(static_cast<char>(c)) ? TakeLineEnd() : Take(1);
     }
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (c == kEnd || c > kBlank) return Outcome::Ok();
@@ -117,9 +120,14 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
     int error = Fill();
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (ended_) return EndedLine();
-    // Take the run of ordinary characters in the buffer at once.
+    // Take the run of ordinary characters in the buffer at once. An LF
+    // ends a line too, unless the file's first line end was a CR.
+    const char alsoEnds = dosLineEnds_ ? kCarriageReturn : kLineFeed;
     std::size_t end = position_;
-    while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != kEndOfFile) ++end;
+    while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != alsoEnds &&
+           buffer_[end] != kEndOfFile) {
+      ++end;
+    }
     std::size_t keep = end - position_;
     if (keep > max - length) keep = max - length;
     if (keep > 0) std::memcpy(out + length, buffer_ + position_, keep);

@@ -169,7 +169,7 @@ Outcome ReadHistory(TextFileReader& csv, History& history) {
   if (!outcome.IsOk()) return outcome;
   // A spreadsheet may have saved it with a byte-order mark.
   std::size_t start = length >= 3 && std::memcmp(line, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-  if (!csv.LineEndWasCrLf() || length - start != std::strlen(kHistoryHeader) ||
+  if (!csv.LineEndWasWhole() || length - start != std::strlen(kHistoryHeader) ||
       std::memcmp(line + start, kHistoryHeader, length - start) != 0) {
     return NotOurs(number);
   }
@@ -179,8 +179,8 @@ Outcome ReadHistory(TextFileReader& csv, History& history) {
     number = csv.LineNumber();
     outcome = csv.ReadLine(line, sizeof line, length);
     if (!outcome.IsOk()) return outcome;
-    // A line without its CR LF is a file that was cut.
-    if (!csv.LineEndWasCrLf() || length > kLongestRecord) return NotOurs(number);
+    // A line not ended by an LF is a file that was cut.
+    if (!csv.LineEndWasWhole() || length > kLongestRecord) return NotOurs(number);
     HistoryTurn read;
     HistoryRace race;
     if (!ParseRecord(line, length, read, race)) return NotOurs(number);
