@@ -105,6 +105,11 @@ bool IsReadOnlyFile(const char* path) {
   return stat(path, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
 }
 
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int RenameFile(const char* from, const char* to) {
   return rename(from, to) == 0 ? 0 : DosError(errno, dos::kAccessDenied);
 }

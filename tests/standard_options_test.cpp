@@ -28,6 +28,10 @@ const std::string kRankvoldHelp =
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).\n"
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.\n"
+    "  { } /Quiet : Leaves out the start-up lines; every other message stays.\n"
+    "\n"
+    "  A parameter that is none of these is ignored, and said so. Of several\n"
+    "  styles only the last is written; without one, nothing is: exit code 1.\n"
     "\n"
     "  --help : Shows this screen.  --version : Shows the version.\n" +
     kExpectedGameDirectoryHelpLine + kExpectedBoardManualHelpLine;
@@ -140,7 +144,7 @@ TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
 }
 
 // Only the exact spellings are the standard options: the rest stays what it
-// always was, an argument that is ignored.
+// always was, an argument that is ignored, and said so.
 }  // namespace
 
 extern const std::vector<std::string> kLookalikes;
@@ -163,7 +167,19 @@ TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
       RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
+  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"
+                                            "Unknown parameter ignored: -h\n"
+                                            "Unknown parameter ignored: --HELP\n"
+                                            "Unknown parameter ignored: --Help\n"
+                                            "Unknown parameter ignored: --help=yes\n"
+                                            "Unknown parameter ignored: help\n"
+                                            "Unknown parameter ignored: -V\n"
+                                            "Unknown parameter ignored: -v\n"
+                                            "Unknown parameter ignored: --vers\n"
+                                            "Unknown parameter ignored: --versions\n"
+                                            "Unknown parameter ignored: -help\n"
+                                            "Unknown parameter ignored: --\n"
+                                            "Unknown parameter ignored: ---help\n"));
   ASSERT_EQ(expected.exitCode, 0);
   EXPECT_EQ(ReadFile(withLookalikes / "game/Rankvold.TXT"), ReadFile(plain / "game/Rankvold.TXT"));
 }
