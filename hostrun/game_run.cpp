@@ -15,14 +15,15 @@ namespace {
 void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
   GameName game = GameDirName(gameNumber);
   LogText logLine(game);
+  // What is as it should be goes unsaid on a quiet night; the log has it.
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
-    platform::WriteConsoleLine(kNotDueToday);
+    if (!night.options.quiet) platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
     return;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
-    platform::WriteConsoleLine(said.Append(" was hosted today already."));
+    if (!night.options.quiet) platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
     return;
   }

@@ -109,7 +109,7 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
                 "\"\n"
                 "GAME1: HOST.EXE ended with exit code 0 after D s\n"
                 "GAME1: turn 43 \u2192 44\n"
-                "end: exit code 0; 1 due, 1 hosted, 0 failed\n");
+                "end: exit code 0; 1 game due, 1 hosted, 0 failed; 0 programs failed\n");
 }
 
 // An Error.Log with LF line ends, as a host under Linux may write it, is

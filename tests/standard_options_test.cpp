@@ -39,7 +39,7 @@ const std::string kRankvoldHelp =
 const std::string kDailyhostHelp =
     std::string(
         "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]\n"
-        "                 [--backup=N] | --help | --version\n"
+        "                 [--backup=N] [--quiet] | --help | --version\n"
         "\n"
         "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
         "directory, once a day; it needs no argument and asks nothing.\n"
@@ -63,6 +63,9 @@ const std::string kDailyhostHelp =
     "  --log=FILE          add a line for every event of the run to FILE\n"
     "  --time-limit=TIME   end a program that runs longer (90m, 2h, 600s)\n"
     "  --backup=N          copy each game directory first, keeping N copies\n"
+    "  --quiet             say only what went wrong: no line for a game not due\n"
+    "                      or hosted already; what the programs write goes only\n"
+    "                      into the --log FILE\n"
     "\n"
     "Exit codes:\n"
     "  0     the run is complete and every program it started ended with 0\n"
