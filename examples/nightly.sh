@@ -1,8 +1,8 @@
 #!/bin/sh
 # The nightly run, started in the door directory: dailyhost with this
-# script's arguments (such as --log=FILE --time-limit=20m --backup=7), then
-# every game's board, in the styles of STYLES, for each game the door has
-# set up (line 3 of KTDDOOR.CFG, at most 30). Every board is made whatever
+# script's arguments (such as --quiet --log=FILE --time-limit=20m
+# --backup=7), then every game's board, in the styles of STYLES, for each
+# game the door has set up (line 3 of KTDDOOR.CFG, at most 30). Every board is made whatever
 # dailyhost's exit code and whichever board fails before it; the script
 # ends with dailyhost's exit code when that is not 0, else with 1 when a
 # board failed, else 0. Stopped (SIGTERM, SIGINT, SIGHUP), it passes the
@@ -52,8 +52,9 @@ game=1
 while [ "$game" -le "$games" ]; do
   for style in $STYLES; do
     # /HIST keeps the game's score history (Rankvold.csv) and shows it on
-    # the page; each style's run records the same turn again.
-    if ! "$RANKVOLD" "/$style" /HIST "/GDIR=GAME$game/" "/GNUM=$game"; then
+    # the page; each style's run records the same turn again. /QUIET: a
+    # board made says nothing.
+    if ! "$RANKVOLD" "/$style" /HIST /QUIET "/GDIR=GAME$game/" "/GNUM=$game"; then
       echo "nightly.sh: GAME$game: the $style board failed" >&2
       failed=1
     fi
