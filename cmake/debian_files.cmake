@@ -1,10 +1,10 @@
 # Run by CPack on the staged files, before it packs them: what Debian asks
 # of every binary package and cmake --install has no use for. The programs
 # lose the sections that only name the compiler (.comment, .note), as
-# Debian's own packages do; share/doc/rankvold gets the copyright file and
-# a changelog, gzipped without a name or a time in the header. The
-# changelog's date is SOURCE_DATE_EPOCH when set, so that the same sources
-# give the same package.
+# Debian's own packages do; share/doc/rankvold gets the copyright file (in
+# place of LICENSE) and a changelog, gzipped without a name or a time in
+# the header. The changelog's date is SOURCE_DATE_EPOCH when set, so that
+# the same sources give the same package.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -12,6 +12,11 @@ set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX
 if(CPACK_RANKVOLD_STRIP)
   file(GLOB programs "${staged}/bin/*")
   foreach(program IN LISTS programs)
+    # The programs, not the nightly script.
+    file(READ ${program} magic LIMIT 4 HEX)
+    if(NOT magic STREQUAL "7f454c46")
+      continue()
+    endif()
     execute_process(
       COMMAND ${CPACK_RANKVOLD_STRIP} --remove-section=.comment --remove-section=.note ${program}
       RESULT_VARIABLE result)
@@ -22,6 +27,8 @@ if(CPACK_RANKVOLD_STRIP)
 endif()
 
 set(doc "${staged}/share/doc/${CPACK_PACKAGE_NAME}")
+# The copyright file holds the licence: Debian wants no second copy.
+file(REMOVE "${doc}/LICENSE")
 file(COPY_FILE "${CPACK_RANKVOLD_COPYRIGHT}" "${doc}/copyright")
 file(CHMOD "${doc}/copyright" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 

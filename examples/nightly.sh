@@ -1,19 +1,23 @@
 #!/bin/sh
-# The nightly run, started in the door directory: dailyhost with this
-# script's arguments (such as --quiet --log=FILE --time-limit=20m
-# --backup=7), then every game's board, in the styles of STYLES, for each
-# game the door has set up (line 3 of KTDDOOR.CFG, at most 30). Every board is made whatever
-# dailyhost's exit code and whichever board fails before it; the script
-# ends with dailyhost's exit code when that is not 0, else with 1 when a
-# board failed, else 0. Stopped (SIGTERM, SIGINT, SIGHUP), it passes the
-# request to dailyhost (as SIGTERM), which ends the running program and keeps the list
-# for the next run; no board is made then.
+# dailyhost-night: the nightly run, started in the door directory:
+# dailyhost with this script's arguments (such as --quiet --log=FILE
+# --time-limit=20m --backup=7), then every game's board, in the styles of
+# STYLES, for each game the door has set up (line 3 of KTDDOOR.CFG, at
+# most 30). Every board is made whatever dailyhost's exit code and
+# whichever board fails before it; the script ends with dailyhost's exit
+# code when that is not 0, else with 1 when a board failed, else 0.
+# Stopped (SIGTERM, SIGINT, SIGHUP), it passes the request to dailyhost (as
+# SIGTERM), which ends the running program and keeps the list for the next
+# run; no board is made then.
 #
-# Copy it to /usr/local/bin/nightly.sh. DAILYHOST and RANKVOLD name the
-# programs when they are not on PATH (cron's PATH has no /usr/local/bin).
+# Installed as dailyhost-night (man dailyhost-night). DAILYHOST and
+# RANKVOLD name the programs when they are not on PATH (cron's PATH has no
+# /usr/local/bin); WEBDIR, when set, is where the web page and its data go
+# (gameN.html, gameN.json) instead of the game directory.
 DAILYHOST=${DAILYHOST:-dailyhost}
 RANKVOLD=${RANKVOLD:-rankvold}
 STYLES=${STYLES:-TEXT ANSI CAT UTF8 HTML JSON}
+WEBDIR=${WEBDIR:-}
 
 # Passed on as SIGTERM: a job in the background of a script starts with
 # SIGINT ignored.
@@ -40,7 +44,7 @@ done
 games=$(sed -n '3{s/\r$//;s/^[[:blank:]]*//;s/[[:blank:]]*$//;p;q;}' KTDDOOR.CFG 2>/dev/null)
 case $games in
   '' | *[!0-9]*)
-    echo "nightly.sh: line 3 of KTDDOOR.CFG gives no number of games" >&2
+    echo "dailyhost-night: line 3 of KTDDOOR.CFG gives no number of games" >&2
     [ "$status" -eq 0 ] && status=1
     exit "$status"
     ;;
@@ -51,11 +55,20 @@ failed=0
 game=1
 while [ "$game" -le "$games" ]; do
   for style in $STYLES; do
+    # The page and the data where the web server finds them, when WEBDIR
+    # says; an empty /NAME= would write to standard output instead.
+    name=
+    if [ -n "$WEBDIR" ]; then
+      case $style in
+        [Hh][Tt][Mm][Ll]) name="/NAME=${WEBDIR%/}/game$game.html" ;;
+        [Jj][Ss][Oo][Nn]) name="/NAME=${WEBDIR%/}/game$game.json" ;;
+      esac
+    fi
     # /HIST keeps the game's score history (Rankvold.csv) and shows it on
     # the page; each style's run records the same turn again. /QUIET: a
     # board made says nothing.
-    if ! "$RANKVOLD" "/$style" /HIST /QUIET "/GDIR=GAME$game/" "/GNUM=$game"; then
-      echo "nightly.sh: GAME$game: the $style board failed" >&2
+    if ! "$RANKVOLD" "/$style" /HIST /QUIET "/GDIR=GAME$game/" "/GNUM=$game" ${name:+"$name"}; then
+      echo "dailyhost-night: GAME$game: the $style board failed" >&2
       failed=1
     fi
   done

@@ -9,9 +9,9 @@
 
 #include "common/number.h"
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
 #include "scoreboard/board_file.h"
-#include "scoreboard/styles.h"
+#include "screen/colours.h"
+#include "screen/encoder.h"
 #include "tests/support/board_bytes.h"
 
 namespace {
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   for (int row = 1; row <= kBoardRows; ++row) {
-    const BoardRow& shown = lines.Row(row);
-    Check(shown.segmentCount < BoardRow::kMaxSegments);  // none was dropped
+    const ScreenRow& shown = lines.Row(row);
+    Check(shown.segmentCount < ScreenRow::kMaxSegments);  // none was dropped
     if (fits) Check(shown.shown.Length() == 79);
     for (int style = 1; style <= 7; ++style) {
       StringSink sink;
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.style = OutputStyle::kAnsi;
   BoardFileBytes(settings, lines, table, platform::LocalTime(), nullptr, ansi);
   StringSink plain;
-  EncodeBoard(OutputStyle::kAnsi, lines, plain);
+  EncodeScreen(OutputStyle::kAnsi, lines.screen, plain);
   Check(ansi.bytes.size() == plain.bytes.size() + (settings.sauce ? 129 : 0));
   StringSink json;
   settings.style = OutputStyle::kJson;

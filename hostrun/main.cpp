@@ -25,7 +25,7 @@ namespace {
 // What --help prints: what the launcher reads, starts and deletes, its
 // options, and how it ends.
 const char* const kHelp[] = {
-    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]",
+    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME]",
     "                 [--backup=N] [--quiet] | --help | --version",
     "",
     "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door",
@@ -33,12 +33,12 @@ const char* const kHelp[] = {
     "",
     "Reads, in the current directory:",
     "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)",
-    "  KTDPGFS.DAT   line n: the computer player's arguments for game n",
+    platform::kHelpComputerPlayerListLine,
     "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday",
     "                first; a 1 makes the game due on that day",
     "Starts, for each game due today, one after the other, waiting for each:",
-    "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when",
-    "                the line ends in /",
+    platform::kHelpComputerPlayerLines[0],
+    platform::kHelpComputerPlayerLines[1],
     platform::kHelpHostLine,
     "Deletes KTDPGFS.DAT at the end: the door writes it anew. A game hosted",
     "today already (the journal .dailyhost-journal) is not hosted again.",
@@ -61,12 +61,12 @@ const char* const kHelp[] = {
     "        or the --log file cannot be opened: nothing was started",
     "  64    an argument was refused: nothing was read or started",
     "  75    the run is complete, but a program could not be started (Dos",
-    "        Error #N), ended with another code, or by a signal or time limit",
+    platform::kHelpProgramEndedLine,
     "  106   a number in KTDDOOR.CFG is malformed: nothing was started",
     "  other a read, or the final delete of KTDPGFS.DAT, failed: the DOS error",
     "        number (5: KTDPGFS.DAT is read-only), reported on standard output",
-    "Stopped by SIGTERM, SIGINT or SIGHUP, it passes the signal to the running",
-    "program, waits for it, and ends by that signal; the list stays.",
+    platform::kHelpStopLines[0],
+    platform::kHelpStopLines[1],
     platform::kHelpLauncherManualLine,
 };
 

@@ -21,7 +21,7 @@ struct LauncherOptions {
 constexpr int kUsageExitCode = 64;
 
 constexpr const char* kLauncherUsage =
-    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION] "
+    "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME] "
     "[--backup=N] [--quiet]";
 
 // Reads the arguments (program name, --help and --version excluded: they

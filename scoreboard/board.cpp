@@ -1,6 +1,8 @@
 #include "scoreboard/board.h"
 
 #include "common/number.h"
+#include "scoreboard/board_text.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -11,7 +13,7 @@ using cp437::kVertical;
 // other make one segment; no style writes anything between them.
 class RowBuilder {
  public:
-  explicit RowBuilder(BoardRow& row) : row_(row) {}
+  explicit RowBuilder(ScreenRow& row) : row_(row) {}
 
   RowBuilder& Add(const char* text) { return Add(LineText(text)); }
   template <std::size_t N>
@@ -39,6 +41,9 @@ class RowBuilder {
   // The cursor step and BlackOnBlue; row 1 carries the clear step between.
   RowBuilder& Open(int row) {
     row_.number = row;
+    // The Ansi board's five lines: rows 1 to 3, 4 to 6, 7 to 14, 15 to 17
+    // and 18 to 21.
+    row_.ansiLineEnd = row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
     Segment step;
     step.kind = SegmentKind::kCursor;
     Append(step);
@@ -58,7 +63,7 @@ class RowBuilder {
 
  private:
   RowBuilder& Append(const Segment& segment) {
-    if (row_.segmentCount < BoardRow::kMaxSegments) row_.segments[row_.segmentCount++] = segment;
+    if (row_.segmentCount < ScreenRow::kMaxSegments) row_.segments[row_.segmentCount++] = segment;
     return *this;
   }
   RowBuilder& AddShown(SegmentKind kind, const char* text, std::size_t count) {
@@ -78,7 +83,7 @@ class RowBuilder {
     return Append(segment);
   }
 
-  BoardRow& row_;
+  ScreenRow& row_;
 };
 
 bool IsBulletRow(int row) { return row >= 5 && row <= 13 && row % 2 == 1; }
@@ -92,7 +97,7 @@ long NameKeepCount(const LineText& nameField) {
   return 0;
 }
 
-void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
+void BuildRaceRow(int row, const PlayerRecord& race, ScreenRow& line) {
   const std::int32_t counts[5] = {race.score, race.planets, race.starbases, race.capitalShips,
                                   race.freighters};
   const long widths[5] = {7, 9, 11, 15, 14};
@@ -131,7 +136,7 @@ void BuildRaceRow(int row, const PlayerRecord& race, BoardRow& line) {
   builder.Add(' ', endBlanks).Close(0);
 }
 
-void BuildDeadPlayerRow(int row, BoardRow& line) {
+void BuildDeadPlayerRow(int row, ScreenRow& line) {
   RowBuilder(line)
       .Open(row)
       .LeftEdge(11)
@@ -142,7 +147,8 @@ void BuildDeadPlayerRow(int row, BoardRow& line) {
       .Close(11);
 }
 
-void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& totals, BoardRow& line) {
+void BuildLeadersRow(int row, const PlayerRecord& race, const BoardTotals& totals,
+                     ScreenRow& line) {
   const std::int32_t values[4] = {race.planets, race.starbases, race.capitalShips, race.freighters};
   const long widths[4] = {6, 10, 14, 13};
   RowBuilder builder(line);
@@ -294,6 +300,13 @@ void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines) {
       .Add(cp437::kBottomRight)
       .Add(' ')
       .Add(Colour::ResetColour);
+}
+
+Text<64> BoardTitle(const BoardLines& lines) {
+  Text<64> title("VGA Planets Game ");
+  return title.Append(NumberText(lines.gameNumber))
+      .Append(" Turn ")
+      .Append(NumberText(lines.turnNumber));
 }
 
 BoardLines BuildBoardLines(const RunSettings& settings, std::int32_t turnNumber,

@@ -1,8 +1,6 @@
 // The 21 rows of the scoreboard: a pure function of the settings, the turn
-// and the race table. A row says what it shows, not how a style spells it:
-// a sequence of segments (a colour slot, the text shown in it, the cursor
-// and clear steps), which the encoders of board_encoding.h turn into the
-// bytes of each style.
+// and the race table, built as a screen (screen/screen.h) that the
+// encoders write in each style.
 #pragma once
 
 #include <cstdint>
@@ -10,45 +8,20 @@
 #include "common/text.h"
 #include "gamelogs/host_logs.h"
 #include "scoreboard/settings.h"
-#include "scoreboard/styles.h"
+#include "screen/screen.h"
 
 constexpr int kBoardRows = 21;
 
-enum class SegmentKind : std::uint8_t {
-  kCursor,  // to column 1 of the row
-  kClear,   // clear the screen
-  kColour,  // what follows is shown in `colour`
-  kText,    // characters of the row
-  kFill,    // the bullet fill: bullets where there is colour, blanks in plain text
-};
-
-struct Segment {
-  SegmentKind kind = SegmentKind::kText;
-  Colour colour = Colour::ResetColour;
-  // kText and kFill: where the segment's characters stand in BoardRow::shown.
-  std::uint16_t start = 0;
-  std::uint16_t length = 0;
-};
-
-struct BoardRow {
-  // The longest row, a race row on a bullet row, has 30.
-  static constexpr int kMaxSegments = 40;
-
-  int number = 0;  // 1 to 21
-  // Every character that the row shows, in order, its fill as blanks: the
-  // row as the Text style writes it.
-  LineText shown;
-  Segment segments[kMaxSegments];
-  int segmentCount = 0;
-};
-
 struct BoardLines {
-  std::int32_t gameNumber = 1;  // the title's, for the encodings that name it
+  std::int32_t gameNumber = 1;  // the title's, for the files that name it
   std::int32_t turnNumber = 0;
-  BoardRow rows[kBoardRows];  // row 1 is rows[0]
-  BoardRow& Row(int row) { return rows[row - 1]; }
-  const BoardRow& Row(int row) const { return rows[row - 1]; }
+  Screen screen = Screen(kBoardRows);
+  ScreenRow& Row(int row) { return screen.Row(row); }
+  const ScreenRow& Row(int row) const { return screen.Row(row); }
 };
+
+// "VGA Planets Game N Turn M": the page's title and the SAUCE record's.
+Text<64> BoardTitle(const BoardLines& lines);
 
 // Rows 1 to 14: top border, title, column titles, race rows, dead-player rows.
 void BuildHeadingAndRaceRows(std::int32_t gameNumber, std::int32_t turnNumber,

@@ -5,7 +5,9 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "scoreboard/board_json.h"
+#include "scoreboard/board_page.h"
 #include "scoreboard/sauce.h"
+#include "screen/encoder.h"
 
 PathText BoardFileName(const RunSettings& settings) {
   if (settings.nameGiven) return settings.outputName;
@@ -41,7 +43,8 @@ class BoardFileSink final : public BufferedSink {
 void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
                     const platform::LocalTime& today, const History* history, ByteSink& sink) {
   if (settings.style == OutputStyle::kJson) return WriteBoardJson(lines, table, history, sink);
-  EncodeBoard(settings.style, lines, sink, history);
+  if (settings.style == OutputStyle::kHtml) return WriteBoardPage(lines, history, sink);
+  EncodeScreen(settings.style, lines.screen, sink);
   if (settings.sauce && TakesSauce(settings.style)) {
     PutSauce(settings.style, lines, today, sink.Count(), sink);
   }

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_sink.h"
 #include "common/run_error.h"
 #include "platform/clock.h"
 #include "platform/replacement_file.h"
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
 #include "scoreboard/history.h"
 #include "scoreboard/settings.h"
 

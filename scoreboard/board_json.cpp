@@ -1,7 +1,7 @@
 #include "scoreboard/board_json.h"
 
 #include "common/number.h"
-#include "scoreboard/cp437.h"
+#include "screen/cp437.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // them. The layout is in rankvold(5).
 #pragma once
 
+#include "common/byte_sink.h"
 #include "gamelogs/host_logs.h"
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
 #include "scoreboard/history.h"
 
 // With a history, "changes" and "history" follow the leaders.

@@ -7,7 +7,7 @@
 #include "platform/replacement_file.h"
 #include "platform/text_input.h"
 #include "scoreboard/board.h"
-#include "scoreboard/cp437.h"
+#include "screen/cp437.h"
 
 HistoryTurn& History::Add() {
   if (count_ == kHistoryTurns) {

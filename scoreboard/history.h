@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "common/byte_sink.h"
 #include "common/run_error.h"
 #include "common/text.h"
 #include "common/text_file.h"
 #include "gamelogs/host_logs.h"
-#include "scoreboard/board_encoding.h"
 
 // The turns kept: a game of VGA Planets rarely passes a few hundred.
 constexpr int kHistoryTurns = 1000;

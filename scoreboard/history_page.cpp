@@ -1,6 +1,7 @@
 #include "scoreboard/history_page.h"
 
 #include "common/number.h"
+#include "screen/html_page.h"
 
 namespace {
 
@@ -17,23 +18,6 @@ constexpr int kLeft = 70;
 constexpr int kRight = 620;
 constexpr int kTop = 20;
 constexpr int kBottom = 280;
-
-void PutEscaped(const HistoryName& name, ByteSink& sink) {
-  for (std::size_t i = 0; i < name.Length(); ++i) {
-    const char c = static_cast<char>(name[i]);
-    if (c == '&') {
-      sink.Put("&amp;");
-    } else if (c == '<') {
-      sink.Put("&lt;");
-    } else if (c == '>') {
-      sink.Put("&gt;");
-    } else if (c == '"') {
-      sink.Put("&quot;");
-    } else {
-      sink.Put(c);
-    }
-  }
-}
 
 void PutChange(std::int64_t difference, ByteSink& sink) {
   if (difference > 0) {
@@ -63,7 +47,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
       "<th>Rank now</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < now.raceCount; ++i) {
     sink.Put("<tr><td class=\"name\">");
-    PutEscaped(now.races[i].name, sink);
+    PutHtmlText(now.races[i].name, sink);
     sink.Put("</td>");
     RaceChange change;
     if (ChangeOf(history, i, change)) {
@@ -149,7 +133,7 @@ void PutChart(const History& history, ByteSink& sink) {
   PutText((kLeft + kRight) / 2, kBottom + 36, "middle", Text<20>("turn"), sink);
   for (int s = 0; s < seriesCount; ++s) {
     sink.Put("<polyline data-name=\"");
-    PutEscaped(series[s].name, sink);
+    PutHtmlText(series[s].name, sink);
     sink.Put("\" stroke=\"");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\" points=\"");
@@ -176,7 +160,7 @@ void PutChart(const History& history, ByteSink& sink) {
     sink.Put("<li><span class=\"swatch\" style=\"background: ");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\"></span>");
-    PutEscaped(series[s].name, sink);
+    PutHtmlText(series[s].name, sink);
     sink.Put("</li>\n");
   }
   sink.Put("</ul>\n");
@@ -184,25 +168,24 @@ void PutChart(const History& history, ByteSink& sink) {
 
 }  // namespace
 
-void PutHistoryStyle(ByteSink& sink) {
-  sink.Put(
-      "section.history { font-family: \"DejaVu Sans\", Verdana, sans-serif; max-width: 46em; }\n"
-      "section.history h2 { font-size: 1.1em; color: #fff; }\n"
-      "table.changes { border-collapse: collapse; }\n"
-      "table.changes th, table.changes td { padding: 0.15em 0.6em; text-align: right; }\n"
-      "table.changes th { color: #fff; }\n"
-      "table.changes td.name { text-align: left; color: #5ff; white-space: nowrap; }\n"
-      ".up { color: #5f5; }\n"
-      ".down { color: #f55; }\n"
-      ".same { color: #888; }\n"
-      "svg.chart { width: 100%; max-width: 40em; height: auto; margin-top: 1em; }\n"
-      "svg.chart text { fill: #aaa; font-size: 14px; }\n"
-      "svg.chart .axis { stroke: #aaa; fill: none; }\n"
-      "svg.chart polyline { fill: none; stroke-width: 2.5; }\n"
-      "ul.legend { list-style: none; padding: 0; }\n"
-      "ul.legend li { display: inline-block; margin-right: 1.2em; }\n"
-      "ul.legend .swatch { display: inline-block; width: 1em; height: 0.6em; "
-      "margin-right: 0.4em; }\n");
+const char* HistoryStyleRules() {
+  return "section.history { font-family: \"DejaVu Sans\", Verdana, sans-serif; max-width: 46em; }\n"
+         "section.history h2 { font-size: 1.1em; color: #fff; }\n"
+         "table.changes { border-collapse: collapse; }\n"
+         "table.changes th, table.changes td { padding: 0.15em 0.6em; text-align: right; }\n"
+         "table.changes th { color: #fff; }\n"
+         "table.changes td.name { text-align: left; color: #5ff; white-space: nowrap; }\n"
+         ".up { color: #5f5; }\n"
+         ".down { color: #f55; }\n"
+         ".same { color: #888; }\n"
+         "svg.chart { width: 100%; max-width: 40em; height: auto; margin-top: 1em; }\n"
+         "svg.chart text { fill: #aaa; font-size: 14px; }\n"
+         "svg.chart .axis { stroke: #aaa; fill: none; }\n"
+         "svg.chart polyline { fill: none; stroke-width: 2.5; }\n"
+         "ul.legend { list-style: none; padding: 0; }\n"
+         "ul.legend li { display: inline-block; margin-right: 1.2em; }\n"
+         "ul.legend .swatch { display: inline-block; width: 1em; height: 0.6em; "
+         "margin-right: 0.4em; }\n";
 }
 
 void PutHistorySection(const History& history, ByteSink& sink) {

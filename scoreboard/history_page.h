@@ -2,11 +2,11 @@
 // since the turn before, and a chart of every race's score over the turns.
 #pragma once
 
-#include "scoreboard/board_encoding.h"
+#include "common/byte_sink.h"
 #include "scoreboard/history.h"
 
 // The rules of the section, inside the page's <style>.
-void PutHistoryStyle(ByteSink& sink);
+const char* HistoryStyleRules();
 // The change table, the chart (an inline SVG, one polyline a race) and its
 // legend.
 void PutHistorySection(const History& history, ByteSink& sink);

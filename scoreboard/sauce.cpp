@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "common/number.h"
-
 namespace {
 
 // `value` in `width` decimal digits with leading zeros.
@@ -35,8 +33,7 @@ void PutSauce(OutputStyle style, const BoardLines& lines, const platform::LocalT
   char record[kSauceRecordSize];
   std::memset(record, ' ', sizeof record);
   std::memcpy(record, "SAUCE00", 7);
-  Text<64> title("VGA Planets Game ");
-  title.Append(NumberText(lines.gameNumber)).Append(" Turn ").Append(NumberText(lines.turnNumber));
+  const Text<64> title = BoardTitle(lines);
   std::memcpy(record + 7, title.Data(), title.Length() < 35 ? title.Length() : 35);
   // Author (20) and group (20) stay blank.
   PutDigits(Clamped(date.year, 0, 9999), 4, record + 82);

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 
+#include "common/byte_sink.h"
 #include "platform/clock.h"
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
-#include "scoreboard/settings.h"
+#include "screen/output_style.h"
 
 // Only the Text and Ansi boards take one; the others are no character
 // files that a viewer would read it for.

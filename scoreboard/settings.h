@@ -5,20 +5,7 @@
 
 #include "common/run_error.h"
 #include "common/text.h"
-
-// The three original styles, then the encodings of the same board for
-// today's board programs and the web, and the board's data.
-enum class OutputStyle : std::uint8_t {
-  kNone = 0,
-  kText = 1,
-  kAnsi = 2,
-  kWildCat = 3,
-  kUtf8 = 4,  // the Ansi board in UTF-8
-  kSync = 5,  // Synchronet Ctrl-A codes
-  kPipe = 6,  // Mystic and WWIV pipe codes
-  kHtml = 7,  // a web page
-  kJson = 8,  // the race table and totals as data
-};
+#include "screen/output_style.h"
 
 struct RunSettings {
   OutputStyle style = OutputStyle::kNone;

@@ -6,7 +6,8 @@
 
 #include "common/number.h"
 #include "scoreboard/board.h"
-#include "scoreboard/styles.h"
+#include "scoreboard/board_text.h"
+#include "screen/colours.h"
 #include "tests/support/board_bytes.h"
 #include "tests/support/test_text.h"
 

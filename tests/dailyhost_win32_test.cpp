@@ -1,14 +1,17 @@
 // dailyhost on Windows: the command lines the programs get, paths in any
 // characters, the root of a drive, the lock under another spelling of the
 // directory, the error mode and standard handles of the started
-// programs, and the examples' batch file run by cmd.exe.
+// programs, and the examples' batch file and the quick start run by
+// cmd.exe.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,80 +207,252 @@ TEST(DailyHostOnWindows, FilesHeldByAnotherProgramAreInUse) {
   }
 }
 
+// Whether every line of a --log file begins with its local time,
+// "2026-12-22T03:30:00+01:00 ", and ends in CR LF.
+bool EveryLineDated(const std::string& log) {
+  const std::string form = "dddd-dd-ddTdd:dd:dd+dd:dd ";
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find("\r\n", at);
+    if (end == std::string::npos || end - at < form.size()) return false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+      char c = log[at + i];
+      bool fits = form[i] == 'd'   ? c >= '0' && c <= '9'
+                  : form[i] == '+' ? c == '+' || c == '-'
+                                   : c == form[i];
+      if (!fits) return false;
+    }
+    at = end + 2;
+  }
+  return !log.empty();
+}
+
 // The examples' NIGHTLY.BAT, run by cmd.exe with its three folders made
-// this test's, logs what both programs write on standard output and on
-// standard error, in order. The door's host advances no turn, which
-// dailyhost says on standard error; its list is read-only, so that its
-// last step fails with a run-time error on standard output; rankvold's
-// progress lines are on standard error. Every game is due every day.
-TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileLogsBothStreams) {
-  Door door("HKTD");
-  door.FakePrograms();
-  door.Write("KTDDOOR.CFG", DoorConfigFor(2));
-  door.Write("KTDPGFS.DAT", Lines({"/", "/"}), 0444);
-  door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+// this test's, each with a blank in its name: dailyhost's --log gets a
+// dated line for every event, and NIGHTLY.OUT what both programs write on
+// standard output and on standard error, in order, with the batch file's
+// own lines. It ends with dailyhost's exit code when that is not 0, else
+// with the first failed board's. Every game is due every day; the door's
+// host advances no turn, which dailyhost says on standard error, and
+// rankvold's progress lines are on standard error.
+TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
+  enum class Night { kHostAdvancesNoTurn, kHostFails, kListReadOnly, kGamesWithoutErrorLog };
+  const struct Case {
+    const char* name;
+    Night night;
+    bool logFolder;  // whether the log folder is there before
+    int exitCode;
+    std::string out;  // NIGHTLY.OUT, the game directories as %1, %2
+    std::string end;  // the --log's last line, after its time, with its CR LF
+  } cases[] = {
+      {"a host that fails", Night::kHostFails, true, 75,
+       "GAME1: HOST.EXE ended with exit code 7.\r\n"
+       "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
+       "GAME2: HOST.EXE ended with exit code 7.\r\n"
+       "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
+       "dailyhost ended with exit code 75.\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n",
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
+      {"no log folder", Night::kHostAdvancesNoTurn, false, 75,
+       "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
+       "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
+       "dailyhost ended with exit code 75.\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n",
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
+      // The last step fails with a run-time error on standard output.
+      {"a read-only list", Night::kListReadOnly, true, 5,
+       "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
+       "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
+       "Runtime error 005 at KTDPGFS.DAT.\r\n"
+       "dailyhost ended with exit code 5.\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n",
+       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 games due, 0 hosted, 2 failed; 2 "
+       "programs failed\r\n"},
+      // A turn that cannot be read fails no host, and both boards.
+      {"boards that fail", Night::kGamesWithoutErrorLog, true, 1,
+       "\r\nProcessing.. Please wait..\r\n"
+       "Could not find the Turn Log to get Turn Number.\r\n"
+       "  %1\\Error.Log: File not found\r\n"
+       "GAME1: the ANSI board ended with exit code 1.\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
+       "Could not find the Turn Log to get Turn Number.\r\n"
+       "  %2\\Error.Log: File not found\r\n"
+       "GAME2: the ANSI board ended with exit code 1.\r\n",
+       "end: exit code 0; 2 games due, 2 hosted, 0 failed; 0 programs failed\r\n"},
+  };
   const std::string data = BOARD_DATA_DIR;
-  // Each game's log set, and the title its expected board has.
-  const struct {
-    std::string dir, set, title;
-  } games[] = {{"GAME1", "four", "VGA Planets Game 1 "}, {"GAME2", "names", "VGA Planets Game 3 "}};
-  for (const auto& game : games) {
-    door.MakeDir(game.dir);
-    for (const char* log : {"Error.Log", "Score.Log"})
-      door.Install(game.dir + "\\" + log, data + "/logs/" + game.set + "/" + log);
-  }
-  const std::string bin = door.Outside("BIN"), logs = door.Outside("LOGS");
-  std::filesystem::create_directory(PathOf(bin));
-  std::filesystem::create_directory(PathOf(logs));
-  std::filesystem::copy_file(PathOf(DAILYHOST_PATH), PathOf(bin + "\\dailyhost.exe"));
-  std::filesystem::copy_file(PathOf(RANKVOLD_PATH), PathOf(bin + "\\rankvold.exe"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door door("Night Door");
+    door.FakeProgram("CPLAYER.EXE");
+    door.FakeProgram("HOST.EXE", {.exitCode = c.night == Night::kHostFails ? 7 : 0});
+    door.Write("KTDDOOR.CFG", DoorConfigFor(2));
+    door.Write("KTDPGFS.DAT", Lines({"/", "/"}), c.night == Night::kListReadOnly ? 0444 : 0644);
+    door.Write("GAMENAME.CFG", Lines({"1111111", "1111111"}));
+    // Each game's log set, and the title its expected board has.
+    const struct {
+      std::string dir, set, title;
+    } games[] = {{"GAME1", "four", "VGA Planets Game 1 "},
+                 {"GAME2", "names", "VGA Planets Game 3 "}};
+    for (const auto& game : games) {
+      door.MakeDir(game.dir);
+      door.Install(game.dir + "\\Score.Log", data + "/logs/" + game.set + "/Score.Log");
+      if (c.night != Night::kGamesWithoutErrorLog)
+        door.Install(game.dir + "\\Error.Log", data + "/logs/" + game.set + "/Error.Log");
+    }
+    const std::string bin = door.Outside("BBS Bin"), logs = door.Outside("BBS Logs");
+    std::filesystem::create_directory(PathOf(bin));
+    if (c.logFolder) std::filesystem::create_directory(PathOf(logs));
+    std::filesystem::copy_file(PathOf(DAILYHOST_PATH), PathOf(bin + "\\dailyhost.exe"));
+    std::filesystem::copy_file(PathOf(RANKVOLD_PATH), PathOf(bin + "\\rankvold.exe"));
 
-  std::string batch = ReadFile(EXAMPLES_DIR "/windows/NIGHTLY.BAT");
-  for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{"C:\\BBS\\DOORS\\HKTD", door.Dir()},
-        {"C:\\BBS\\BIN", bin},
-        {"C:\\BBS\\LOGS", logs}}) {
-    ASSERT_NE(batch.find(from), std::string::npos) << from;
-    for (std::size_t at = batch.find(from); at != std::string::npos;
-         at = batch.find(from, at + to.size()))
-      batch.replace(at, from.size(), to);
+    std::string batch = ReadFile(EXAMPLES_DIR "/windows/NIGHTLY.BAT");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"C:\\BBS\\DOORS\\HKTD", door.Dir()},
+          {"C:\\BBS\\BIN", bin},
+          {"C:\\BBS\\LOGS", logs}}) {
+      ASSERT_NE(batch.find(from), std::string::npos) << from;
+      for (std::size_t at = batch.find(from); at != std::string::npos;
+           at = batch.find(from, at + to.size()))
+        batch.replace(at, from.size(), to);
+    }
+    ASSERT_EQ(batch.find("C:\\BBS"), std::string::npos) << batch;
+    WriteFile(door.Outside("NIGHTLY.BAT"), batch);
+
+    // Started outside the door; the fake programs' notes go next to it.
+    SetEnvironmentVariableW(L"DOOR_NOTES", PathOf(door.Root()).c_str());
+    const char* shell = std::getenv("ComSpec");
+    ProgramRun run =
+        RunProgram(shell != nullptr ? shell : "C:\\windows\\system32\\cmd.exe",
+                   {"/c", "NIGHTLY.BAT"}, {.workingDirectory = door.Root(), .timeoutSeconds = 60});
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.standardOutput + run.standardError, "");
+    EXPECT_EQ(ListTree(logs), (std::vector<std::string>{"DAILYHOST.LOG", "NIGHTLY.OUT"}));
+    std::string out = c.out;
+    for (const auto& [mark, game] :
+         {std::pair<std::string, std::string>{"%1", "GAME1"}, {"%2", "GAME2"}}) {
+      std::size_t at = out.find(mark);
+      if (at != std::string::npos) out.replace(at, mark.size(), door.In(game));
+    }
+    EXPECT_EQ(ReadFileIfAny(logs + "\\NIGHTLY.OUT"), out);
+    std::string log = ReadFileIfAny(logs + "\\DAILYHOST.LOG");
+    EXPECT_TRUE(EveryLineDated(log)) << log;
+    EXPECT_TRUE(log.size() > c.end.size() && log.substr(log.size() - c.end.size()) == c.end) << log;
+    // The hosts ran in the door: cd /d made it the current directory. Each
+    // game was backed up first.
+    EXPECT_EQ(ReadFileIfAny(door.Outside("starts.log")), door.HostStart(1) + door.HostStart(2));
+    EXPECT_TRUE(door.Exists("BACKUP\\GAME1"));
+    EXPECT_TRUE(door.Exists("BACKUP\\GAME2"));
+    EXPECT_EQ(door.Exists("KTDPGFS.DAT"), c.night == Night::kListReadOnly);
+    // Each board is its set's, with the game's own number in the title.
+    for (std::size_t i = 0; i < std::size(games); ++i) {
+      SCOPED_TRACE(games[i].dir);
+      if (c.night == Night::kGamesWithoutErrorLog) {
+        EXPECT_FALSE(door.Exists(games[i].dir + "\\Rankvold.ANS"));
+        continue;
+      }
+      std::string expected = ReadFile(data + "/expected/" + games[i].set + ".ans");
+      ASSERT_NE(expected.find(games[i].title), std::string::npos);
+      ASSERT_EQ(expected.find(games[i].title), expected.rfind(games[i].title));
+      expected.replace(expected.find(games[i].title), games[i].title.size(),
+                       "VGA Planets Game " + std::to_string(i + 1) + " ");
+      EXPECT_EQ(ReadFileIfAny(door.In(games[i].dir + "\\Rankvold.ANS")), expected);
+    }
   }
+}
+
+// The quick start of docs/windows.md, its lines run by cmd.exe as a batch
+// file with the folder it names made this test's: the installed programs
+// in bin\, the sample door built for Windows beside the examples. The
+// sample door's programs only say what they would do; its second game is
+// due on Saturday and Sunday.
+TEST(DailyHostOnWindows, TheQuickStartRunsTheSampleDoor) {
+  std::istringstream document(ReadFile(EXAMPLES_DIR "/../docs/windows.md"));
+  std::string shown;
+  bool inSection = false, inBlock = false;
+  for (std::string line; std::getline(document, line);) {
+    if (inBlock) {
+      inBlock = line != "```";
+      if (inBlock) shown += line + "\r\n";
+    } else if (line.rfind("## ", 0) == 0) {
+      inSection = line == "## Quick start";
+    } else if (inSection && line == "```bat" && shown.empty()) {
+      inBlock = true;
+    }
+  }
+  ASSERT_NE(shown, "") << "the quick start's commands in docs/windows.md";
+
+  TemporaryDirectory scratch;
+  std::string root = scratch.path();
+  for (char& c : root) c = c == '/' ? '\\' : c;
+  ASSERT_EQ(root.find(' '), std::string::npos) << root;
+  const std::string installed = root + "\\RANKVOLD", temp = root + "\\TEMP";
+  namespace fs = std::filesystem;
+  fs::create_directories(PathOf(installed + "\\bin"));
+  fs::create_directories(PathOf(installed + "\\share\\doc\\rankvold\\examples"));
+  fs::create_directory(PathOf(temp));
+  fs::copy_file(PathOf(DAILYHOST_PATH), PathOf(installed + "\\bin\\dailyhost.exe"));
+  fs::copy_file(PathOf(RANKVOLD_PATH), PathOf(installed + "\\bin\\rankvold.exe"));
+  fs::copy(PathOf(SAMPLE_DOOR_DIR), PathOf(installed + "\\share\\doc\\rankvold\\examples\\door"),
+           fs::copy_options::recursive);
+  std::string batch = shown;
+  const std::string named = "C:\\BBS\\RANKVOLD";
+  ASSERT_NE(batch.find(named), std::string::npos);
+  for (std::size_t at = batch.find(named); at != std::string::npos;
+       at = batch.find(named, at + installed.size()))
+    batch.replace(at, named.size(), installed);
   ASSERT_EQ(batch.find("C:\\BBS"), std::string::npos) << batch;
-  // The batch file's paths are not in quotes: a blank would split them.
-  ASSERT_EQ(door.Root().find(' '), std::string::npos) << door.Root();
-  WriteFile(door.Outside("NIGHTLY.BAT"), batch);
+  WriteFile(root + "\\QUICK.BAT", batch);
 
-  // Started outside the door; the fake programs' notes go next to it.
-  SetEnvironmentVariableW(L"DOOR_NOTES", PathOf(door.Root()).c_str());
+  // %TEMP% is the test's own while the commands run.
+  wchar_t saved[32768];
+  DWORD savedLength = GetEnvironmentVariableW(L"TEMP", saved, 32768);
+  SetEnvironmentVariableW(L"TEMP", PathOf(temp).c_str());
+  const int today = Today();
   const char* shell = std::getenv("ComSpec");
   ProgramRun run =
-      RunProgram(shell != nullptr ? shell : "C:\\windows\\system32\\cmd.exe", {"/c", "NIGHTLY.BAT"},
-                 {.workingDirectory = door.Root(), .timeoutSeconds = 60});
+      RunProgram(shell != nullptr ? shell : "C:\\windows\\system32\\cmd.exe",
+                 {"/q", "/c", "QUICK.BAT"}, {.workingDirectory = root, .timeoutSeconds = 60});
+  SetEnvironmentVariableW(L"TEMP", savedLength > 0 && savedLength < 32768 ? saved : nullptr);
+  if (Today() != today) GTEST_SKIP() << "the day turned during the run";
+
+  const char* const days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                              "Thursday", "Friday", "Saturday"};
+  const std::string day = days[today], door = temp + "\\door";
+  const bool weekend = today == 0 || today == 6;
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.standardOutput + run.standardError, "");
-  EXPECT_EQ(ReadFileIfAny(logs + "\\DAILYHOST.LOG"),
-            // dailyhost: standard error, then standard output
-            "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
-            "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
-            "Runtime error 005 at KTDPGFS.DAT.\r\n"
-            // the batch file
-            "dailyhost ended with exit code 5.\r\n"
-            // rankvold, twice: standard error
-            "\r\nProcessing.. Please wait..\r\n"
-            "\r\nProcessing.. Please wait..\r\n");
-  // The hosts ran in the door: cd /d made it the current directory.
-  EXPECT_EQ(ReadFileIfAny(door.Outside("starts.log")), door.HostStart(1) + door.HostStart(2));
-  EXPECT_TRUE(door.Exists("KTDPGFS.DAT"));
-  // Each board is its set's, with the game's own number in the title.
-  for (std::size_t i = 0; i < std::size(games); ++i) {
-    SCOPED_TRACE(games[i].dir);
-    std::string expected = ReadFile(data + "/expected/" + games[i].set + ".ans");
-    ASSERT_NE(expected.find(games[i].title), std::string::npos);
-    ASSERT_EQ(expected.find(games[i].title), expected.rfind(games[i].title));
-    expected.replace(expected.find(games[i].title), games[i].title.size(),
-                     "VGA Planets Game " + std::to_string(i + 1) + " ");
-    EXPECT_EQ(ReadFileIfAny(door.In(games[i].dir + "\\Rankvold.ANS")), expected);
-  }
+  // xcopy's count, in the letter case of the system's own xcopy.
+  std::string output = run.standardOutput;
+  const std::string copied = "9 file(s) copied\r\n";
+  ASSERT_GE(output.size(), copied.size()) << output;
+  for (std::size_t i = 0; i < copied.size(); ++i)
+    output[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(output[i])));
+  EXPECT_EQ(output, copied +
+                        // dailyhost --dry-run
+                        "GAME1: due on " + day + ": \"" + door +
+                        "\\CPLAYER.EXE\" \"GAME1 3 7 11\", then \"" + door + "\\HOST.EXE\" \"" +
+                        door + "\\GAME1\"\r\n" +
+                        (weekend ? "GAME2: due on " + day + ": \"" + door + "\\HOST.EXE\" \"" +
+                                       door + "\\GAME2\"\r\n"
+                                 : "GAME2: not due on " + day + "\r\n") +
+                        // dir /b GAME1 BACKUP\GAME1
+                        "Error.Log\r\nRankvold.ANS\r\nScore.Log\r\nturn-0042\r\n");
+  EXPECT_EQ(run.standardError,
+            "CPLAYER.EXE: the computer player would now move for: GAME1 3 7 11\r\n"
+            "HOST.EXE: the host would now process the turn in " +
+                door + "\\GAME1\r\n" + "GAME1: HOST.EXE did not advance the turn from 42.\r\n" +
+                (weekend ? "HOST.EXE: the host would now process the turn in " + door +
+                               "\\GAME2\r\nGAME2: HOST.EXE did not advance the turn from 42.\r\n"
+                         : std::string("No processing today...\r\n")) +
+                "\r\nProcessing.. Please wait..\r\n");
+  EXPECT_EQ(ReadFileIfAny(door + "\\GAME1\\Rankvold.ANS"),
+            ReadFile(EXAMPLES_DIR "/boards/Rankvold.ANS"));
+  std::string log = ReadFileIfAny(door + "\\night.log");
+  const std::string end = "end: exit code 75; ";
+  EXPECT_NE(log.find(end), std::string::npos) << log;
 }
 
 // The backup on Windows: the game's files, not its folders, copied with

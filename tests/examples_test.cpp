@@ -1,7 +1,8 @@
 // The examples as a sysop uses them: the sample boards are what rankvold
-// makes of the sample game today, the crontab line and the systemd
-// service run a whole night on a copy of the sample door, and the Windows
-// batch file is the one docs/windows.md shows.
+// makes of the sample game today, the crontab line and the installed
+// systemd service run a whole night on a copy of the sample door, WEBDIR
+// takes the web pages, and the Windows batch file is the one
+// docs/windows.md shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // in a shell command line, the programs as the shell must start them.
 std::string ForThisDoor(const std::string& text, const std::string& door, bool shell = false) {
   std::string line = Replace(text, kDoorInExamples, door);
-  line = Replace(line, "/usr/local/bin/nightly.sh", kExamples + "/nightly.sh");
+  line = Replace(line, NIGHT_COMMAND, kExamples + "/nightly.sh");
   line = Replace(line, "/usr/bin/dailyhost", shell ? ShellWords(DAILYHOST_PATH) : DAILYHOST_PATH);
   return Replace(line, "/usr/bin/rankvold", shell ? ShellWords(RANKVOLD_PATH) : RANKVOLD_PATH);
 }
@@ -176,14 +177,20 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   std::string minute, hour, dayOfMonth, month, dayOfWeek;
   fields >> minute >> hour >> dayOfMonth >> month >> dayOfWeek;
   EXPECT_EQ(minute + " " + hour + " " + dayOfMonth + " " + month + " " + dayOfWeek, "30 3 * * *");
+  // docs/nightly.md shows the same line.
+  EXPECT_NE(ReadFile(kExamples + "/../docs/nightly.md").find("\n" + entries[0] + "\n"),
+            std::string::npos);
   std::string command;
   std::getline(fields >> std::ws, command);
 
   SampleDoor sample;
   TemporaryDirectory home;
-  // cron runs the command with sh, HOME set to the user's home.
-  std::vector<std::string> arguments = {"HOME=" + home.path()};
+  // cron runs the command with sh, HOME set to the user's home and its own
+  // PATH, on which the package's dailyhost-night is found.
   TemporaryDirectory programs;
+  fs::create_symlink(kExamples + "/nightly.sh", programs / "dailyhost-night");
+  std::vector<std::string> arguments = {"HOME=" + home.path(),
+                                        "PATH=" + programs.path() + ":/usr/bin:/bin"};
   for (const std::string& program : ProgramsForTheScript(programs.path())) {
     arguments.push_back(program);
   }
@@ -225,39 +232,50 @@ std::vector<std::string> UnitWords(const std::string& line) {
   return words;
 }
 
-// ExecCondition= and ExecStart= run in WorkingDirectory=, each program
-// started directly with its words.
+// The installed template unit's instance for the sample door: ExecCondition=
+// and ExecStart= run in WorkingDirectory=, each program started directly
+// with its words, the specifiers of the instance filled in as systemd
+// does (%f the door directory, %i its escaped name).
 TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
-  std::istringstream service(ReadFile(kExamples + "/systemd/dailyhost.service"));
-  std::string workingDirectory;
+  std::istringstream service(ReadFile(SYSTEMD_SERVICE));
+  std::string workingDirectory, writable, logsDirectory;
   std::vector<std::string> condition;
   std::vector<std::vector<std::string>> commands;
   for (std::string line; std::getline(service, line);) {
     if (line.rfind("WorkingDirectory=", 0) == 0) workingDirectory = line.substr(17);
+    if (line.rfind("ReadWritePaths=", 0) == 0) writable = line.substr(15);
+    if (line.rfind("LogsDirectory=", 0) == 0) logsDirectory = line.substr(14);
     if (line.rfind("ExecCondition=", 0) == 0) condition = UnitWords(line.substr(14));
     if (line.rfind("ExecStart=", 0) == 0) commands.push_back(UnitWords(line.substr(10)));
   }
-  ASSERT_EQ(workingDirectory, kDoorInExamples);
+  ASSERT_EQ(workingDirectory, "%f");
+  // The sandbox lets it write the door directory, and its log's.
+  EXPECT_EQ(writable, "%f");
+  ASSERT_EQ(logsDirectory, "dailyhost/%i");
   ASSERT_EQ(commands.size(), 1u);
   ASSERT_FALSE(condition.empty());
 
   SampleDoor sample;
   TemporaryDirectory logs;
   TemporaryDirectory programs;
+  auto forTheInstance = [&](const std::string& word) {
+    std::string mine = ForThisDoor(Replace(word, "%f", kDoorInExamples), sample.door);
+    return Replace(Replace(mine, "/var/log/", logs.path() + "/"), "%i", "srv-door");
+  };
   auto run = [&](const std::vector<std::string>& command) {
     std::vector<std::string> arguments = ProgramsForTheScript(programs.path());
-    for (const std::string& word : command) {
-      std::string mine = Replace(ForThisDoor(word, sample.door), "/var/log/dailyhost", logs.path());
-      arguments.push_back(mine);
-    }
+    for (const std::string& word : command) arguments.push_back(forTheInstance(word));
     return RunProgram("/usr/bin/env", arguments,
-                      {.workingDirectory = ForThisDoor(workingDirectory, sample.door)});
+                      {.workingDirectory = forTheInstance(workingDirectory)});
   };
   EXPECT_EQ(run(condition).exitCode, 0) << "KTDPGFS.DAT";
+  // The log's directory under /var/log, which LogsDirectory= makes.
+  fs::create_directories(logs / forTheInstance(logsDirectory));
   ProgramRun night = run(commands[0]);
   EXPECT_EQ(night.exitCode, 75);
   sample.ExpectTheNightRun();
-  EXPECT_EQ(ListTree(logs.path()), std::vector<std::string>{"dailyhost.log"});
+  EXPECT_EQ(ListTree(logs.path()), (std::vector<std::string>{"dailyhost", "dailyhost/srv-door",
+                                                             "dailyhost/srv-door/dailyhost.log"}));
   // No list left: the next start is skipped, not failed (1 to 254).
   EXPECT_EQ(run(condition).exitCode, 1) << "no list";
   for (const char* list : {"ktdpgfs.dat", ".dailyhost-pending"}) {
@@ -265,6 +283,36 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
     EXPECT_EQ(run(condition).exitCode, 0) << list;
     fs::remove(sample.door + "/" + list);
   }
+}
+
+// With WEBDIR set, each game's page and data go there, named by the game,
+// and the other boards to the game directories as before.
+TEST(NightlyScript, WebdirTakesEachGamesPageAndData) {
+  SampleDoor sample;
+  TemporaryDirectory web;
+  TemporaryDirectory programs;
+  std::vector<std::string> arguments = ProgramsForTheScript(programs.path());
+  arguments.insert(arguments.end(), {"WEBDIR=" + web.path() + "/", "STYLES=ANSI HTML json", "sh",
+                                     kExamples + "/nightly.sh"});
+  ProgramRun run = RunProgram("/usr/bin/env", arguments, {.workingDirectory = sample.door});
+  EXPECT_EQ(run.exitCode, 75);
+  EXPECT_EQ(ListTree(web.path()),
+            (std::vector<std::string>{"game1.html", "game1.json", "game2.html", "game2.json"}));
+  for (const char* game : {"GAME1", "GAME2"}) {
+    std::vector<std::string> files = ListTree(sample.door + "/" + game);
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Error.Log", "Rankvold.ANS", "Rankvold.csv", "Score.Log"}))
+        << game;
+  }
+  EXPECT_EQ(ReadFile(sample.door + "/GAME1/Rankvold.ANS"),
+            ReadFile(kExamples + "/boards/Rankvold.ANS"));
+  std::string sampleData = ReadFile(kExamples + "/boards/Rankvold.json");
+  EXPECT_EQ(ReadFile(web / "game1.json").substr(0, sampleData.size() - 3),
+            sampleData.substr(0, sampleData.size() - 3));
+  std::string samplePage = ReadFile(kExamples + "/boards/Rankvold.html");
+  std::size_t start = samplePage.find("<pre class=\"board\">");
+  std::string board = samplePage.substr(start, samplePage.find("</pre>\n") + 7 - start);
+  EXPECT_NE(ReadFile(web / "game1.html").find(board), std::string::npos);
 }
 
 }  // namespace

@@ -42,10 +42,17 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "755 opt/vga",
       "755 opt/vga/bin",
       "755 opt/vga/bin/dailyhost",
+      "755 opt/vga/bin/dailyhost-night",
       "755 opt/vga/bin/rankvold",
+      "755 opt/vga/lib",
+      "755 opt/vga/lib/systemd",
+      "755 opt/vga/lib/systemd/system",
+      "644 opt/vga/lib/systemd/system/dailyhost@.service",
+      "644 opt/vga/lib/systemd/system/dailyhost@.timer",
       "755 opt/vga/share",
       "755 opt/vga/share/doc",
       "755 opt/vga/share/doc/rankvold",
+      "644 opt/vga/share/doc/rankvold/LICENSE",
       "644 opt/vga/share/doc/rankvold/README.md",
       "755 opt/vga/share/doc/rankvold/docs",
       "644 opt/vga/share/doc/rankvold/docs/board-history.png",
@@ -87,14 +94,11 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
       "644 opt/vga/share/doc/rankvold/examples/game1/Error.Log",
       "644 opt/vga/share/doc/rankvold/examples/game1/Score.Log",
       "644 opt/vga/share/doc/rankvold/examples/logrotate",
-      "755 opt/vga/share/doc/rankvold/examples/nightly.sh",
-      "755 opt/vga/share/doc/rankvold/examples/systemd",
-      "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.service",
-      "644 opt/vga/share/doc/rankvold/examples/systemd/dailyhost.timer",
       "755 opt/vga/share/doc/rankvold/examples/windows",
       "644 opt/vga/share/doc/rankvold/examples/windows/NIGHTLY.BAT",
       "755 opt/vga/share/man",
       "755 opt/vga/share/man/man1",
+      "644 opt/vga/share/man/man1/dailyhost-night.1",
       "644 opt/vga/share/man/man1/dailyhost.1",
       "644 opt/vga/share/man/man1/rankvold.1",
       "755 opt/vga/share/man/man5",
@@ -111,7 +115,8 @@ TEST(Install, PutsProgramsManualsAndExamplesInTheGnuDirectories) {
   EXPECT_EQ(board.standardOutput, ReadFile(kSource + "/examples/boards/Rankvold.ANS"));
 }
 
-const char* const kPages[] = {"man1/rankvold.1", "man1/dailyhost.1", "man5/rankvold.5"};
+const char* const kPages[] = {"man1/rankvold.1", "man1/dailyhost.1", "man1/dailyhost-night.1",
+                              "man5/rankvold.5"};
 
 std::string BuiltPage(const std::string& page) {
   return kBuild + "/man/" + page.substr(page.find('/') + 1);

@@ -3,10 +3,13 @@
 # Checks the Debian package as a sysop gets it: its Depends field covers
 # every library the programs load; unpacked into a scratch root (dpkg -x),
 # the programs print the package's version, the unpacked rankvold makes
-# the sample board from the unpacked sample game, and man -l formats the
-# pages without a warning. With --install, as root, it also installs the
-# package for real (dpkg -i), runs rankvold from the PATH and man by page
-# name, and removes the package again.
+# the sample board from the unpacked sample game, man -l formats the
+# pages without a warning, and the systemd units keep their sandbox
+# rating (scripts/check-systemd.sh). With --install, as root, it also
+# installs the package for real (dpkg -i), runs rankvold from the PATH,
+# the night on a copy of the sample door and man by page name, verifies
+# the installed systemd units with systemd-analyze, and removes the
+# package again.
 # A package of another architecture (arm64, armhf) is checked with the
 # cross compiler's libraries and its programs run under qemu-user; it is
 # not installed.
@@ -70,12 +73,14 @@ board=$($emulator "$root/usr/bin/rankvold" /ANSI "/GDIR=$root/usr/share/doc/rank
 same "$board" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" "the unpacked sample board"
 
 export MANPAGER=cat MANWIDTH=80 LC_ALL=C.UTF-8
-for page in man1/rankvold.1.gz man1/dailyhost.1.gz man5/rankvold.5.gz; do
+for page in man1/rankvold.1.gz man1/dailyhost.1.gz man1/dailyhost-night.1.gz man5/rankvold.5.gz; do
   [ -f "$root/usr/share/man/$page" ] || fail "no $page"
   warnings=$(man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
   same "$warnings" "" "man -l $page"
 done
-echo "$(basename "$deb"): unpacked, version $version, sample board and manual pages checked"
+[ -x "$root/usr/bin/dailyhost-night" ] || fail "no executable usr/bin/dailyhost-night"
+sh "$source/scripts/check-systemd.sh" "$root"
+echo "$(basename "$deb"): unpacked, version $version, sample board, manual pages and units checked"
 
 [ "${2:-}" = --install ] || exit 0
 if [ -n "$emulator" ]; then
@@ -88,12 +93,22 @@ if dpkg -s rankvold >/dev/null 2>&1; then
 fi
 dpkg -i "$deb" >/dev/null
 trap 'dpkg -r rankvold >/dev/null; rm -rf "$root"' EXIT
-same "$(command -v rankvold) $(command -v dailyhost)" "/usr/bin/rankvold /usr/bin/dailyhost" "programs on the PATH"
+same "$(command -v rankvold) $(command -v dailyhost) $(command -v dailyhost-night)" \
+  "/usr/bin/rankvold /usr/bin/dailyhost /usr/bin/dailyhost-night" "programs on the PATH"
 same "$(rankvold --version)" "rankvold $version" "installed rankvold --version"
 board=$(rankvold /ANSI "/GDIR=$root/usr/share/doc/rankvold/examples/game1/" /NAME= 2>/dev/null | od -An -tx1)
 same "$board" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" "the installed rankvold's board"
+# The night on a copy of the sample door: its host advances no turn (75),
+# and every game gets its boards.
+cp -R /usr/share/doc/rankvold/examples/door "$root/door"
+status=0
+(cd "$root/door" && dailyhost-night >/dev/null 2>&1) || status=$?
+same "$status" 75 "dailyhost-night on the sample door"
+same "$(od -An -tx1 "$root/door/GAME1/Rankvold.ANS")" "$(od -An -tx1 "$source/examples/boards/Rankvold.ANS")" \
+  "the installed night's board"
+sh "$source/scripts/check-systemd.sh" /
 if [ -f /usr/share/man/man1/rankvold.1.gz ]; then
-  for page in "1 rankvold" "1 dailyhost" "5 rankvold"; do
+  for page in "1 rankvold" "1 dailyhost" "1 dailyhost-night" "5 rankvold"; do
     # shellcheck disable=SC2086
     warnings=$(man --warnings $page 2>&1 >/dev/null)
     same "$warnings" "" "man $page"

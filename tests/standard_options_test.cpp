@@ -38,21 +38,19 @@ const std::string kRankvoldHelp =
 
 const std::string kDailyhostHelp =
     std::string(
-        "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=DURATION]\n"
+        "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME]\n"
         "                 [--backup=N] [--quiet] | --help | --version\n"
         "\n"
         "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
         "directory, once a day; it needs no argument and asks nothing.\n"
         "\n"
         "Reads, in the current directory:\n"
-        "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)\n"
-        "  KTDPGFS.DAT   line n: the computer player's arguments for game n\n"
-        "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday\n"
-        "                first; a 1 makes the game due on that day\n"
-        "Starts, for each game due today, one after the other, waiting for each:\n"
-        "  CPLAYER.EXE   with the words of the game's KTDPGFS.DAT line; not when\n"
-        "                the line ends in /\n") +
-    kExpectedHostHelpLine +
+        "  KTDDOOR.CFG   line 3: the number of games (at most 30 are run)\n") +
+    kExpectedComputerPlayerListHelpLine +
+    "  GAMENAME.CFG  line n: game n's weekdays, the last 7 characters, Sunday\n"
+    "                first; a 1 makes the game due on that day\n"
+    "Starts, for each game due today, one after the other, waiting for each:\n" +
+    kExpectedComputerPlayerHelpLines + kExpectedHostHelpLine +
     "Deletes KTDPGFS.DAT at the end: the door writes it anew. A game hosted\n"
     "today already (the journal .dailyhost-journal) is not hosted again.\n"
     "\n"
@@ -73,14 +71,12 @@ const std::string kDailyhostHelp =
     "        dailyhost run holds the directory, its lock file .dailyhost-lock\n"
     "        or the --log file cannot be opened: nothing was started\n"
     "  64    an argument was refused: nothing was read or started\n"
-    "  75    the run is complete, but a program could not be started (Dos\n"
-    "        Error #N), ended with another code, or by a signal or time limit\n"
+    "  75    the run is complete, but a program could not be started (Dos\n" +
+    kExpectedProgramEndedHelpLine +
     "  106   a number in KTDDOOR.CFG is malformed: nothing was started\n"
     "  other a read, or the final delete of KTDPGFS.DAT, failed: the DOS error\n"
-    "        number (5: KTDPGFS.DAT is read-only), reported on standard output\n"
-    "Stopped by SIGTERM, SIGINT or SIGHUP, it passes the signal to the running\n"
-    "program, waits for it, and ends by that signal; the list stays.\n" +
-    kExpectedLauncherManualHelpLine;
+    "        number (5: KTDPGFS.DAT is read-only), reported on standard output\n" +
+    kExpectedStopHelpLines + kExpectedLauncherManualHelpLine;
 
 const std::string kExamples = EXAMPLES_DIR;
 

@@ -4,18 +4,8 @@
 #include <string>
 
 #include "scoreboard/board.h"
-#include "scoreboard/board_encoding.h"
-
-class StringSink final : public ByteSink {
- public:
-  std::string bytes;
-
- private:
-  int Take(const char* data, std::size_t length) override {
-    bytes.append(data, length);
-    return 0;
-  }
-};
+#include "screen/encoder.h"
+#include "tests/support/string_sink.h"
 
 inline std::string RowBytes(OutputStyle style, const BoardLines& lines, int row) {
   StringSink sink;
@@ -25,6 +15,6 @@ inline std::string RowBytes(OutputStyle style, const BoardLines& lines, int row)
 
 inline std::string BoardBytes(OutputStyle style, const BoardLines& lines) {
   StringSink sink;
-  EncodeBoard(style, lines, sink);
+  EncodeScreen(style, lines.screen, sink);
   return sink.bytes;
 }

@@ -22,10 +22,15 @@ inline const char* const kExpectedHelpTable =
     "       you want to place the File somewhere else.\n"
     "\n";
 
-// The help lines that differ by system, each with its line end: the
-// example paths and where the manual is (expected_help_posix.cpp,
+// The help lines that differ by system, each with its line end: what the
+// computer player gets, the example paths, how a program's failure and a
+// stop come about, and where the manual is (expected_help_posix.cpp,
 // expected_help_win32.cpp).
+extern const char kExpectedComputerPlayerListHelpLine[];
+extern const char kExpectedComputerPlayerHelpLines[];
 extern const char kExpectedHostHelpLine[];
+extern const char kExpectedProgramEndedHelpLine[];
+extern const char kExpectedStopHelpLines[];
 extern const char kExpectedLauncherManualHelpLine[];
 extern const char kExpectedGameDirectoryHelpLine[];
 extern const char kExpectedBoardManualHelpLine[];

@@ -1,4 +1,4 @@
-#include "scoreboard/cp437.h"
+#include "screen/cp437.h"
 
 #include <cstdint>
 

@@ -1,11 +1,8 @@
-#include "scoreboard/board_encoding.h"
-
-#include <cstring>
+#include "screen/encoder.h"
 
 #include "common/number.h"
-#include "scoreboard/cp437.h"
-#include "scoreboard/history_page.h"
-#include "scoreboard/styles.h"
+#include "screen/colours.h"
+#include "screen/cp437.h"
 
 namespace {
 
@@ -13,7 +10,7 @@ bool IsUtf8(OutputStyle style) {
   return style == OutputStyle::kUtf8 || style == OutputStyle::kHtml;
 }
 
-// The Ansi codes serve the UTF-8 board too; it differs in its characters.
+// The Ansi codes serve the UTF-8 screen too; it differs in its characters.
 OutputStyle CodeStyle(OutputStyle style) {
   return style == OutputStyle::kUtf8 ? OutputStyle::kAnsi : style;
 }
@@ -96,7 +93,7 @@ void PutClear(OutputStyle style, ByteSink& sink) {
   if (style != OutputStyle::kHtml) sink.Put(ClearCodes(CodeStyle(style)));
 }
 
-void PutShown(OutputStyle style, const BoardRow& row, const Segment& segment, HtmlRun& run,
+void PutShown(OutputStyle style, const ScreenRow& row, const Segment& segment, HtmlRun& run,
               ByteSink& sink) {
   if (segment.length == 0) return;
   if (style == OutputStyle::kHtml) run.Before(sink);
@@ -108,64 +105,9 @@ void PutShown(OutputStyle style, const BoardRow& row, const Segment& segment, Ht
   }
 }
 
-// Ansi display files usually hold a few rows a line; the Ansi board and
-// its UTF-8 form place each row with its cursor code.
-bool LineEndsAfter(OutputStyle style, int row) {
-  if (style == OutputStyle::kAnsi || style == OutputStyle::kUtf8) {
-    return row == 3 || row == 6 || row == 14 || row == 17 || row == 21;
-  }
-  return true;
-}
-
-void PutPageHead(const BoardLines& lines, bool history, ByteSink& sink) {
-  Text<64> title("VGA Planets Game ");
-  title.Append(NumberText(lines.gameNumber)).Append(" Turn ").Append(NumberText(lines.turnNumber));
-  sink.Put(
-      "<!DOCTYPE html>\n"
-      "<html lang=\"en\">\n"
-      "<head>\n"
-      "<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width\">\n"
-      "<title>");
-  sink.Put(title);
-  sink.Put(
-      "</title>\n"
-      "<style>\n"
-      "body { background: #000; color: #aaa; margin: 1em; }\n"
-      "pre.board { margin: 0; font-family: \"DejaVu Sans Mono\", Consolas, \"Courier New\", "
-      "monospace; line-height: 1.17; }\n");
-  // The VGA text palette, numbered as the PC's text attribute numbers it.
-  static const char* const kPalette[16] = {
-      "#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
-      "#555", "#55f", "#5f5", "#5ff", "#f55", "#f5f", "#ff5", "#fff",
-  };
-  for (int i = 0; i < 16; ++i) {
-    sink.Put(".f");
-    sink.Put(NumberText(i));
-    sink.Put(" { color: ");
-    sink.Put(kPalette[i]);
-    sink.Put("; }\n");
-  }
-  for (int i = 0; i < 8; ++i) {
-    sink.Put(".b");
-    sink.Put(NumberText(i));
-    sink.Put(" { background: ");
-    sink.Put(kPalette[i]);
-    sink.Put("; }\n");
-  }
-  if (history) PutHistoryStyle(sink);
-  sink.Put(
-      "</style>\n"
-      "</head>\n"
-      "<body>\n"
-      // The first row right after the tag: a line end there would be
-      // dropped by browsers but not by every parser.
-      "<pre class=\"board\">");
-}
-
 }  // namespace
 
-void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink) {
+void EncodeRow(OutputStyle style, const ScreenRow& row, ByteSink& sink) {
   HtmlRun run;
   for (int i = 0; i < row.segmentCount; ++i) {
     const Segment& segment = row.segments[i];
@@ -189,40 +131,20 @@ void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink) {
   run.Close(sink);
 }
 
-void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink,
-                 const History* history) {
-  if (style == OutputStyle::kHtml) PutPageHead(lines, history != nullptr, sink);
-  for (int row = 1; row <= kBoardRows; ++row) {
-    EncodeRow(style, lines.Row(row), sink);
-    if (style == OutputStyle::kHtml) {
+void EncodeScreen(OutputStyle style, const Screen& screen, ByteSink& sink) {
+  const bool html = style == OutputStyle::kHtml;
+  // The first row right after the tag: a line end there would be dropped
+  // by browsers but not by every parser.
+  if (html) sink.Put("<pre class=\"board\">");
+  const bool placed = style == OutputStyle::kAnsi || style == OutputStyle::kUtf8;
+  const int rows = screen.rowCount < kMostScreenRows ? screen.rowCount : kMostScreenRows;
+  for (int row = 1; row <= rows; ++row) {
+    EncodeRow(style, screen.Row(row), sink);
+    if (html) {
       sink.Put('\n');
-    } else if (LineEndsAfter(style, row)) {
+    } else if (!placed || screen.Row(row).ansiLineEnd) {
       sink.Put("\r\n");
     }
   }
-  if (style != OutputStyle::kHtml) return;
-  sink.Put("</pre>\n");
-  if (history != nullptr) PutHistorySection(*history, sink);
-  sink.Put("</body>\n</html>\n");
-}
-
-int BufferedSink::Flush() {
-  int error = used_ == 0 ? 0 : Send(buffer_, used_);
-  used_ = 0;
-  return error;
-}
-
-int BufferedSink::Take(const char* data, std::size_t length) {
-  while (length > 0) {
-    if (used_ == sizeof buffer_) {
-      int error = Flush();
-      if (error != 0) return error;
-    }
-    std::size_t part = sizeof buffer_ - used_ < length ? sizeof buffer_ - used_ : length;
-    std::memcpy(buffer_ + used_, data, part);
-    used_ += part;
-    data += part;
-    length -= part;
-  }
-  return 0;
+  if (html) sink.Put("</pre>\n");
 }

@@ -1,20 +1,13 @@
-// The encoders: the one board of board.h written as the bytes of a style.
-// Each style spells the same segments its own way, so every style shows
-// the same rows, characters and colours; only the codes differ.
+// Where written bytes go, as they are made: a board, a page, a CSV or
+// JSON file may be longer than any text holds.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
 #include "common/text.h"
-#include "scoreboard/board.h"
-#include "scoreboard/settings.h"
 
-class History;
-
-// Where encoded bytes go, as they are made: an encoded row may be longer
-// than any text holds. After the first error the rest is dropped, and
-// Error() gives it.
+// After the first error the rest is dropped, and Error() gives it.
 class ByteSink {
  public:
   void Put(const char* data, std::size_t length) {
@@ -60,10 +53,3 @@ class BufferedSink : public ByteSink {
   char buffer_[8192];
   std::size_t used_ = 0;
 };
-
-// The 21 rows in `style`, with the style's line ends; a page shows the
-// history below the board when there is one.
-void EncodeBoard(OutputStyle style, const BoardLines& lines, ByteSink& sink,
-                 const History* history = nullptr);
-// One row without its line end.
-void EncodeRow(OutputStyle style, const BoardRow& row, ByteSink& sink);

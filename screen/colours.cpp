@@ -1,4 +1,4 @@
-#include "scoreboard/styles.h"
+#include "screen/colours.h"
 
 #include "common/number.h"
 
@@ -33,32 +33,10 @@ int ColourAttribute(Colour slot) {
   return kAttributes[static_cast<int>(slot)];
 }
 
-const char* RankNames(int index) {
-  static const char* const kRankNames[11] = {
-      " 1st Ranked", " 2nd Ranked", " 3rd Ranked", " 4th Ranked", " 5th Ranked", " 6th Ranked",
-      " 7th Ranked", " 8th Ranked", " 9th Ranked", "1Oth Ranked", "11th Ranked",
-  };
-  return kRankNames[index - 1];
-}
-
 Text<10> CursorCode(OutputStyle style, int row) {
   Text<10> code;
   if (style == OutputStyle::kAnsi || style == OutputStyle::kWildCat) {
     code.Append("\x1b[").Append(NumberText(row)).Append(";1H");
   }
   return code;
-}
-
-Text<255> PadBlanks(long width, const Text<255>& text) {
-  Text<255> pad;
-  long count = width - static_cast<long>(text.Length());
-  if (count > 0) pad.AppendRepeated(' ', static_cast<std::size_t>(count));
-  return pad;
-}
-
-Text<255> ZeroToO(const Text<255>& text) {
-  Text<255> result;
-  for (std::size_t i = 0; i < text.Length(); ++i)
-    result.Append(text[i] == '0' ? 'O' : static_cast<char>(text[i]));
-  return result;
 }
