@@ -234,7 +234,11 @@ std::int64_t Percentage(std::int32_t value, std::int32_t total) {
 }
 
 Text<255> PercentText(std::int32_t value, std::int32_t total, long width) {
-  LineText text = NumberText(Percentage(value, total));
+  const std::int64_t percentage = Percentage(value, total);
+  // A negative share keeps its sign when its magnitude rounds to 0: "-O".
+  LineText text;
+  if (value != 0 && total != 0 && (value < 0) != (total < 0)) text.Append('-');
+  text.Append(NumberText(percentage < 0 ? -percentage : percentage));
   LineText padded = PadBlanks(width, text);
   padded.Append(text);
   return ZeroToO(padded);

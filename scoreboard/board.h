@@ -46,7 +46,8 @@ BoardTotals TotalsOf(const PlayerTable& table);
 
 // The percentage of `value` in `total`, rounded half up; 0 when either is 0.
 std::int64_t Percentage(std::int32_t value, std::int32_t total);
-// The same, right-aligned in `width` and with its zeros shown as O.
+// The same, right-aligned in `width` and with its zeros shown as O; a
+// negative share that rounds to 0 shows as "-O".
 Text<255> PercentText(std::int32_t value, std::int32_t total, long width);
 
 // All 21 rows, built in order.

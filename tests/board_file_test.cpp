@@ -53,6 +53,10 @@ TEST(Boards, ByteForByteAsExpected) {
       {"big", {"/TEXT", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.TXT", "big.txt"},
       {"big", {"/ANSI", "/GDIR=game1/", "/GNUM=4"}, "Rankvold.ANS", "big.ans"},
       {"one", {"/json", "/GDIR=game1/", "/GNUM=999"}, "Rankvold.json", "one.json"},
+      // Negative shares that round to 0: "-O" on the board, 0 in the data.
+      {"sign", {"/TEXT", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.TXT", "sign.txt"},
+      {"sign", {"/ANSI", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.ANS", "sign.ans"},
+      {"sign", {"/JSON", "/GDIR=game1/", "/GNUM=5"}, "Rankvold.json", "sign.json"},
   };
   // The styles for today's board programs and the web, on every system the
   // same bytes.

@@ -112,7 +112,10 @@ TEST(PercentText, ExactIntegerRoundingHalfUpRightAlignedWithZerosAsO) {
       {-2, 10, 6, "   -2O"},
       {2, -10, 6, "   -2O"},
       {-3, -3, 10, "       1OO"},
-      {-1, 8, 6, "   -13"},  // the half rounds away from zero
+      {-1, 8, 6, "   -13"},    // the half rounds away from zero
+      {-1, 250, 6, "    -O"},  // -0.4: the magnitude rounds to 0, the sign stays
+      {1, -250, 10, "        -O"},
+      {-821, 1000000, 13, "           -O"},
       {300, 100, 6, "   3OO"},
       {1000, 1, 3, "1OOOOO"},  // wider than its field: nothing cut
       {INT32_MAX, INT32_MAX, 6, "   1OO"},

@@ -8,8 +8,10 @@
 // Then it does what NAME.behaviour there says, one "key value"
 // a line: "mark FILE" makes FILE, "wait FILE" waits for it (10 s at most),
 // "probe FILE" writes its error mode into FILE, "handles FILE" what its
-// standard handles are, "killed 1" ends it as a crash would, "exit N"
-// gives its exit code.
+// standard handles are, "errorlog FILE" copies FILE to Error.Log in the
+// folder its last argument names (as a host leaves its game's log),
+// "remove NAME" deletes NAME in its current folder, "killed 1" ends it as
+// a crash would, "exit N" gives its exit code.
 // windows.h first: shellapi.h needs what it defines.
 #include <windows.h>
 
@@ -123,6 +125,13 @@ int main() {
     } else if (key == L"handles") {
       Append(file, "handles " + KindOf(STD_INPUT_HANDLE) + " " + KindOf(STD_OUTPUT_HANDLE) + " " +
                        KindOf(STD_ERROR_HANDLE));
+    } else if (key == L"errorlog") {
+      if (count > 1) {
+        std::wstring log = std::wstring(arguments[count - 1]) + L"\\Error.Log";
+        CopyFileW(file.c_str(), log.c_str(), FALSE);
+      }
+    } else if (key == L"remove") {
+      DeleteFileW(value.c_str());
     } else if (key == L"killed") {
       // As the system ends a program that crashed.
       TerminateProcess(GetCurrentProcess(), 0xC0000005);

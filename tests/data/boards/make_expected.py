@@ -579,6 +579,17 @@ BIG = [
     (b"Cyborg     ", 1000000, 1, 1, 1, 1),
 ]
 
+# Negative shares among positive totals. Starbases -1 of 250 (-0.4) and
+# capital ships -821 of 199227 (-0.41) round to 0 and keep their sign,
+# "-O"; freighters -1 of 199 (-0.5) round away from zero to -1. The JSON
+# numbers of the first two are 0.
+SIGN = [
+    (b"Fascists   ", 2000, 30, -1, -821, 10),
+    (b"Lizards    ", 1800, 100, 120, 99999, 0),   # row 5
+    (b"Robots     ", 1500, 70, 131, 99999, -1),
+    (b"Crystalline", 900, -1, 0, 50, 190),
+]
+
 # name: (style, game number, turn, races, from logs)
 BOARDS = {
     "eleven.ans": (ANSI, 10, 100, ELEVEN, "eleven"),
@@ -600,6 +611,8 @@ for _log_set, (_game, _turn, _races) in {"four": (1, 45, FOUR), "names": (3, 12,
                                ("html", HTML), ("json", JSON)]:
         BOARDS[_log_set + "." + _extension] = (_style, _game, _turn, _races, _log_set)
 BOARDS["one.json"] = (JSON, 999, 1000, ONE, "one")
+for _extension, _style in [("txt", TEXT), ("ans", ANSI), ("json", JSON)]:
+    BOARDS["sign." + _extension] = (_style, 5, 77, SIGN, "sign")
 
 # With a SAUCE record dated 22 December 2026; the tests build these in
 # memory with that date.
