@@ -127,6 +127,7 @@ def game_files(turn, races, directory="game1/", end=CR_LF):
 # Why a case is not made on Windows, where its outcome differs by rule.
 WINDOWS_HELP = "the help names Windows paths and documents"
 MISSING_FOLDER = "a missing folder is Path not found on Windows"
+BACKSLASH_HINT = "the /GDIR= hint names the separator, \\ on Windows"
 
 STYLES = ["/TEXT", "/ANSI", "/CAT", "/UTF8", "/SYNC", "/PIPE", "/HTML", "/JSON"]
 BOARD_NAMES = {"/TEXT": "Rankvold.TXT", "/ANSI": "Rankvold.ANS", "/CAT": "Rankvold.BBS",
@@ -202,7 +203,8 @@ def rankvold_cases(rng):
         rankvold("name-too-long", ["/TEXT", "/GDIR=game1/", "/NAME=" + "n" * 4100],
                  game_files(42, four)),
         rankvold("gdir-too-long", ["/TEXT", "/GDIR=" + "d/" * 2100], game_files(42, four)),
-        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four)),
+        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four),
+                 posix_only=BACKSLASH_HINT),
         rankvold("gdir-missing", ["/ANSI", "/GDIR=game9/"], game_files(42, four),
                  posix_only=MISSING_FOLDER),
         rankvold("old-board-replaced", ["/TEXT", "/GDIR=game1/"],
@@ -275,9 +277,10 @@ def rankvold_cases(rng):
         rankvold("quiet-spelt-otherwise", ["/QUIETLY", "/TEXT", "/GDIR=game1/"],
                  game_files(42, four)),
         rankvold("quiet-gdir-without-slash", ["/QUIET", "/TEXT", "/GDIR=game1"],
-                 game_files(42, four)),
+                 game_files(42, four), posix_only=BACKSLASH_HINT),
         rankvold("gdir-without-slash-score-log", ["/JSON", "/GDIR=game1"],
-                 dict(game_files(42, four), **{"game1Error.Log": File(error_log(43))})),
+                 dict(game_files(42, four), **{"game1Error.Log": File(error_log(43))}),
+                 posix_only=BACKSLASH_HINT),
         rankvold("gdir-without-slash-no-folder", ["/TEXT", "/GDIR=game9"], game_files(42, four)),
     ]
 
