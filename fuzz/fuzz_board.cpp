@@ -48,7 +48,9 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input input(data, size);
   RunSettings settings;
-  settings.sauce = (input.Byte() & 1) != 0;
+  const std::uint8_t switches = input.Byte();
+  settings.sauce = (switches & 1) != 0;
+  settings.sort = (switches & 2) != 0;
   settings.gameNumber = input.Number();
   std::int32_t turn = input.Number();
   PlayerTable table;
@@ -87,6 +89,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fits = fits && Fits(totals[0], 22) && Fits(totals[1], 11) && Fits(totals[2], 15) &&
          Fits(totals[3], 14);
 
+  if (settings.sort) {
+    // /SORT only reorders: highest first, the counts with their race.
+    const int count = table.playerCount;
+    SortByScore(table);
+    Check(table.playerCount == count);
+    std::int64_t sorted[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+      const PlayerRecord& race = table.players[i];
+      if (i > 0) Check(race.score <= table.players[i - 1].score);
+      sorted[0] += race.planets;
+      sorted[1] += race.starbases;
+      sorted[2] += race.capitalShips;
+      sorted[3] += race.freighters;
+    }
+    for (int f = 0; f < 4; ++f) Check(sorted[f] == totals[f]);
+  }
   BoardLines lines = BuildBoardLines(settings, turn, table);
   for (int i = 0; i < table.playerCount; ++i) {
     // No race name spells a code or a control byte on any board.

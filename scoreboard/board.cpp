@@ -178,6 +178,19 @@ LineText ShownName(const PlayerRecord& race) {
   return name;
 }
 
+void SortByScore(PlayerTable& table) {
+  // Insertion moves a race only past lower scores, so equal ones stay in
+  // order; eleven races need nothing quicker.
+  for (int i = 1; i < table.playerCount && i < kPlayerSlots; ++i) {
+    const PlayerRecord race = table.players[i];
+    int place = i;
+    for (; place > 0 && table.players[place - 1].score < race.score; --place) {
+      table.players[place] = table.players[place - 1];
+    }
+    table.players[place] = race;
+  }
+}
+
 int ShownRaces(const PlayerTable& table) {
   return table.playerCount < kPlayerSlots ? table.playerCount : kPlayerSlots;
 }

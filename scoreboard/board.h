@@ -29,6 +29,11 @@ void BuildHeadingAndRaceRows(std::int32_t gameNumber, std::int32_t turnNumber,
 // Rows 15 to 21: totals, section title, leaders, fill rows, bottom edge.
 void BuildTotalsAndLeaders(const PlayerTable& table, BoardLines& lines);
 
+// /SORT: the races in score order, highest first; equal scores keep
+// their order in Score.Log. The board, the data and the history then
+// follow it, as they follow the log's order without it.
+void SortByScore(PlayerTable& table);
+
 // The races that the board shows: the table's, at most 11.
 int ShownRaces(const PlayerTable& table);
 

@@ -12,12 +12,17 @@ constexpr const char* kLineColours[] = {
 };
 constexpr int kLineColourCount = sizeof kLineColours / sizeof kLineColours[0];
 
-// The chart's drawing area in the SVG's own units; the SVG scales to the
-// page's width.
-constexpr int kLeft = 70;
-constexpr int kRight = 620;
+// The chart in the SVG's own units; the SVG scales to the page's width.
+constexpr int kWidth = 640;
+constexpr int kHeight = 330;
 constexpr int kTop = 20;
-constexpr int kBottom = 280;
+constexpr int kBottom = 270;
+// The labels' type, and the most a character of it takes: a digit of
+// DejaVu Sans or Verdana is 0.64 of the type's size, a minus less.
+constexpr int kTypeSize = 16;
+constexpr int kCharacterWidth = 11;
+// Between a label and the axis, and between two labels.
+constexpr int kGap = 8;
 
 void PutChange(std::int64_t difference, ByteSink& sink) {
   if (difference > 0) {
@@ -41,10 +46,12 @@ void PutChangeTable(const History& history, ByteSink& sink) {
   } else {
     sink.Put("The first recorded turn");
   }
+  // The headings break at their soft hyphens on a phone alone, and
+  // the table scrolls in its own box should its numbers still not fit.
   sink.Put(
-      "</h2>\n<table class=\"changes\">\n<thead><tr><th>Race</th><th>Score</th><th>Planets</th>"
-      "<th>Starbases</th><th>Capital ships</th><th>Freighters</th><th>Rank then</th>"
-      "<th>Rank now</th></tr></thead>\n<tbody>\n");
+      "</h2>\n<div class=\"changes\">\n<table class=\"changes\">\n<thead><tr><th>Race</th>"
+      "<th>Score</th><th>Plan&shy;ets</th><th>Star&shy;bases</th><th>Capital ships</th>"
+      "<th>Freight&shy;ers</th><th>Rank then</th><th>Rank now</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < now.raceCount; ++i) {
     sink.Put("<tr><td class=\"name\">");
     PutHtmlText(now.races[i].name, sink);
@@ -61,7 +68,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
     sink.Put(NumberText(i + 1));
     sink.Put("</td></tr>\n");
   }
-  sink.Put("</tbody>\n</table>\n");
+  sink.Put("</tbody>\n</table>\n</div>\n");
 }
 
 // A line of the chart: a name and its place among equal names of a turn.
@@ -100,11 +107,14 @@ int CollectSeries(const History& history, Series (&series)[kMostSeries]) {
   return count;
 }
 
-void PutText(int x, int y, const char* anchor, const Text<20>& text, ByteSink& sink) {
+void PutNumber(std::int64_t value, ByteSink& sink) { sink.Put(NumberText(value)); }
+
+void PutText(std::int64_t x, std::int64_t y, const char* anchor, const Text<20>& text,
+             ByteSink& sink) {
   sink.Put("<text x=\"");
-  sink.Put(NumberText(x));
+  PutNumber(x, sink);
   sink.Put("\" y=\"");
-  sink.Put(NumberText(y));
+  PutNumber(y, sink);
   sink.Put("\" text-anchor=\"");
   sink.Put(anchor);
   sink.Put("\">");
@@ -112,25 +122,131 @@ void PutText(int x, int y, const char* anchor, const Text<20>& text, ByteSink& s
   sink.Put("</text>\n");
 }
 
+std::int64_t LabelWidth(std::int64_t value) {
+  return static_cast<std::int64_t>(NumberText(value).Length()) * kCharacterWidth;
+}
+
+// The widest turn label: the first's or the last's.
+std::int64_t TurnLabelWidth(std::int64_t first, std::int64_t last) {
+  return LabelWidth(first) > LabelWidth(last) ? LabelWidth(first) : LabelWidth(last);
+}
+
+// The chart's frame: scores from `low` (0, or the lowest when one is
+// negative) at the bottom to `high` at the top, turns from `first` at the
+// left to `last` at the right, and the drawing area between, as wide as the
+// longest score label leaves it and the turn labels need.
+struct ChartFrame {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+
+  std::int64_t X(std::int64_t turn) const {
+    return last == first ? (left + right) / 2
+                         : left + (turn - first) * (right - left) / (last - first);
+  }
+  std::int64_t Y(std::int64_t score) const {
+    return kBottom - (score - low) * (kBottom - kTop) / (high - low);
+  }
+};
+
+ChartFrame FrameOf(const History& history) {
+  ChartFrame frame;
+  frame.first = history.Turn(0).turn;
+  frame.last = history.Turn(history.TurnCount() - 1).turn;
+  for (int t = 0; t < history.TurnCount(); ++t) {
+    const HistoryTurn& turn = history.Turn(t);
+    for (int r = 0; r < turn.raceCount; ++r) {
+      const std::int64_t score = turn.races[r].score;
+      frame.high = score > frame.high ? score : frame.high;
+      frame.low = score < frame.low ? score : frame.low;
+    }
+  }
+  if (frame.high == frame.low) frame.high = frame.low + 1;
+  const std::int64_t scoreLabel = LabelWidth(frame.low) > LabelWidth(frame.high)
+                                      ? LabelWidth(frame.low)
+                                      : LabelWidth(frame.high);
+  // A turn label stands centred under its turn, the first at the left edge
+  // of the area and the last at its right edge.
+  const std::int64_t turnHalf = (TurnLabelWidth(frame.first, frame.last) + 1) / 2;
+  frame.left = kGap + scoreLabel + kGap;
+  frame.left = frame.left < kGap + turnHalf ? kGap + turnHalf : frame.left;
+  frame.right = kWidth - kGap - turnHalf;
+  return frame;
+}
+
+// The step between labelled turns: 1, 2 or 5 times a power of ten, the
+// smallest that leaves three gaps between two labels.
+std::int64_t TurnStep(const ChartFrame& frame) {
+  const std::int64_t span = frame.last - frame.first;
+  const std::int64_t room = TurnLabelWidth(frame.first, frame.last) + 3 * kGap;
+  const std::int64_t width = frame.right - frame.left;
+  for (std::int64_t power = 1;; power *= 10) {
+    const std::int64_t steps[3] = {power, 2 * power, 5 * power};
+    for (std::int64_t step : steps) {
+      if (span == 0 || step * width >= room * span) return step;
+    }
+  }
+}
+
+void PutTurnLabels(const ChartFrame& frame, ByteSink& sink) {
+  const std::int64_t step = TurnStep(frame);
+  // The first multiple of the step from the first turn on.
+  std::int64_t turn = frame.first / step * step;
+  if (turn < frame.first) turn += step;
+  for (; turn <= frame.last; turn += step) {
+    const std::int64_t x = frame.X(turn);
+    sink.Put("<path class=\"axis\" d=\"M");
+    PutNumber(x, sink);
+    sink.Put(' ');
+    PutNumber(kBottom, sink);
+    sink.Put(" v5\"/>\n");
+    PutText(x, kBottom + 22, "middle", NumberText(turn), sink);
+  }
+  PutText((frame.left + frame.right) / 2, kBottom + 48, "middle", Text<20>("turn"), sink);
+}
+
+void PutScoreLabels(const ChartFrame& frame, ByteSink& sink) {
+  const std::int64_t x = frame.left - kGap;
+  PutText(x, kTop + 5, "end", NumberText(frame.high), sink);
+  PutText(x, kBottom + 5, "end", NumberText(frame.low), sink);
+  if (frame.low == 0) return;
+  // Below zero the chart has a line at zero; its label where it does not
+  // run into the others.
+  const std::int64_t zero = frame.Y(0);
+  sink.Put("<path class=\"zero\" d=\"M");
+  PutNumber(frame.left, sink);
+  sink.Put(' ');
+  PutNumber(zero, sink);
+  sink.Put(" H");
+  PutNumber(frame.right, sink);
+  sink.Put("\"/>\n");
+  if (zero - kTop >= 2 * kTypeSize && kBottom - zero >= 2 * kTypeSize) {
+    PutText(x, zero + 5, "end", Text<20>("0"), sink);
+  }
+}
+
 void PutChart(const History& history, ByteSink& sink) {
   static Series series[kMostSeries];
   const int seriesCount = CollectSeries(history, series);
-  const std::int64_t firstTurn = history.Turn(0).turn;
-  const std::int64_t lastTurn = history.Turn(history.TurnCount() - 1).turn;
-  std::int64_t top = 1;
-  for (int t = 0; t < history.TurnCount(); ++t) {
-    const HistoryTurn& turn = history.Turn(t);
-    for (int r = 0; r < turn.raceCount; ++r)
-      top = turn.races[r].score > top ? turn.races[r].score : top;
-  }
-  sink.Put(
-      "<svg class=\"chart\" viewBox=\"0 0 640 320\" role=\"img\" aria-label=\"Score by turn\">\n"
-      "<path class=\"axis\" d=\"M70 20 V280 H620\"/>\n");
-  PutText(kLeft - 6, kTop + 5, "end", NumberText(top), sink);
-  PutText(kLeft - 6, kBottom, "end", Text<20>("0"), sink);
-  PutText(kLeft, kBottom + 22, "start", NumberText(firstTurn), sink);
-  PutText(kRight, kBottom + 22, "end", NumberText(lastTurn), sink);
-  PutText((kLeft + kRight) / 2, kBottom + 36, "middle", Text<20>("turn"), sink);
+  const ChartFrame frame = FrameOf(history);
+  sink.Put("<svg class=\"chart\" viewBox=\"0 0 ");
+  PutNumber(kWidth, sink);
+  sink.Put(' ');
+  PutNumber(kHeight, sink);
+  sink.Put("\" role=\"img\" aria-label=\"Score by turn\">\n<path class=\"axis\" d=\"M");
+  PutNumber(frame.left, sink);
+  sink.Put(' ');
+  PutNumber(kTop, sink);
+  sink.Put(" V");
+  PutNumber(kBottom, sink);
+  sink.Put(" H");
+  PutNumber(frame.right, sink);
+  sink.Put("\"/>\n");
+  PutScoreLabels(frame, sink);
+  PutTurnLabels(frame, sink);
   for (int s = 0; s < seriesCount; ++s) {
     sink.Put("<polyline data-name=\"");
     PutHtmlText(series[s].name, sink);
@@ -142,16 +258,11 @@ void PutChart(const History& history, ByteSink& sink) {
       const HistoryTurn& turn = history.Turn(t);
       const int race = RaceOf(series[s], turn);
       if (race < 0) continue;
-      const std::int64_t span = lastTurn - firstTurn;
-      const std::int64_t x = span == 0 ? (kLeft + kRight) / 2
-                                       : kLeft + (turn.turn - firstTurn) * (kRight - kLeft) / span;
-      const std::int64_t score = turn.races[race].score < 0 ? 0 : turn.races[race].score;
-      const std::int64_t y = kBottom - score * (kBottom - kTop) / top;
       if (!first) sink.Put(' ');
       first = false;
-      sink.Put(NumberText(x));
+      PutNumber(frame.X(turn.turn), sink);
       sink.Put(',');
-      sink.Put(NumberText(y));
+      PutNumber(frame.Y(turn.races[race].score), sink);
     }
     sink.Put("\"/>\n");
   }
@@ -173,19 +284,29 @@ const char* HistoryStyleRules() {
          "section.history h2 { font-size: 1.1em; color: #fff; }\n"
          "table.changes { border-collapse: collapse; }\n"
          "table.changes th, table.changes td { padding: 0.15em 0.6em; text-align: right; }\n"
-         "table.changes th { color: #fff; }\n"
+         "table.changes th { color: #fff; hyphens: none; }\n"
          "table.changes td.name { text-align: left; color: #5ff; white-space: nowrap; }\n"
          ".up { color: #5f5; }\n"
          ".down { color: #f55; }\n"
          ".same { color: #888; }\n"
+         "div.changes { overflow-x: auto; }\n"
          "svg.chart { width: 100%; max-width: 40em; height: auto; margin-top: 1em; }\n"
-         "svg.chart text { fill: #aaa; font-size: 14px; }\n"
+         "svg.chart text { fill: #aaa; font-size: 16px; }\n"
          "svg.chart .axis { stroke: #aaa; fill: none; }\n"
+         "svg.chart .zero { stroke: #555; stroke-dasharray: 4 4; fill: none; }\n"
          "svg.chart polyline { fill: none; stroke-width: 2.5; }\n"
          "ul.legend { list-style: none; padding: 0; }\n"
          "ul.legend li { display: inline-block; margin-right: 1.2em; }\n"
          "ul.legend .swatch { display: inline-block; width: 1em; height: 0.6em; "
-         "margin-right: 0.4em; }\n";
+         "margin-right: 0.4em; }\n"
+         // A phone's width: the table in smaller type and closer columns,
+         // a name of two words on two lines.
+         "@media (max-width: 40em) {\n"
+         "table.changes { font-size: 0.7em; }\n"
+         "table.changes th, table.changes td { padding: 0.15em 0.2em; }\n"
+         "table.changes th { hyphens: manual; }\n"
+         "table.changes td.name { white-space: normal; }\n"
+         "}\n";
 }
 
 void PutHistorySection(const History& history, ByteSink& sink) {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/start_up.h"
+#include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
 #include "scoreboard/sauce.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   PlayerTable table;
   Outcome outcome = ReadTurnNumber(settings.gameDir, turnNumber);
   if (outcome.IsOk()) outcome = ReadScoreLog(settings.gameDir, table);
+  if (outcome.IsOk() && settings.sort) SortByScore(table);
   // Recorded before the board is built, which shows it; a history that
   // cannot be kept still leaves the board written, then ends the run.
   static History history;

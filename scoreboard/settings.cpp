@@ -37,6 +37,7 @@ const char* const kHelpOptionLines[kHelpOptionLineCount] = {
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).",
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.",
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.",
+    "  { } /Sort : Lists the races by score, highest first, equal ones as logged.",
     "  { } /Quiet : Leaves out the start-up lines; every other message stays.",
     "",
     "  A parameter that is none of these is ignored, and said so. Of several",
@@ -87,7 +88,7 @@ const struct {
 
 // The options that are a whole argument, beside the styles, and the
 // markers that make an argument an option wherever they stand in it.
-const char* const kSwitches[] = {"/SAUCE", "/HIST", "/QUIET"};
+const char* const kSwitches[] = {"/SAUCE", "/HIST", "/SORT", "/QUIET"};
 const char* const kMarkers[] = {"/GDIR=", "/GNUM=", "/NAME="};
 
 }  // namespace
@@ -106,6 +107,7 @@ RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
     }
     if (upper == "/SAUCE") settings.sauce = true;
     if (upper == "/HIST") settings.history = true;
+    if (upper == "/SORT") settings.sort = true;
     if (upper == "/QUIET") settings.quiet = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;

@@ -11,6 +11,7 @@ struct RunSettings {
   OutputStyle style = OutputStyle::kNone;
   bool sauce = false;    // a SAUCE record after a Text or Ansi board
   bool history = false;  // the score history recorded, and shown by Html and Json
+  bool sort = false;     // the races in score order rather than Score.Log's
   PathText gameDir;      // a plain prefix: "GAME1/" names files in GAME1
   std::int32_t gameNumber = 1;
   PathText outputName;  // Cut() when the value was longer than a path
@@ -53,5 +54,5 @@ extern const char* const kHelpLines[18];
 // What "--help" shows below the help screen: the styles and options the
 // DOS program did not have, the options every Unix tool has, the Linux
 // form of a path and where the manual is.
-constexpr int kHelpOptionLineCount = 15;
+constexpr int kHelpOptionLineCount = 16;
 extern const char* const kHelpOptionLines[kHelpOptionLineCount];

@@ -17,8 +17,13 @@ void PutPageHead(const PageHead& head, ByteSink& sink) {
       "</title>\n"
       "<style>\n"
       "body { background: #000; color: #aaa; margin: 1em; }\n"
+      "h1 { margin: 0 0 0.5em; font: bold 1.2em \"DejaVu Sans\", Verdana, sans-serif; "
+      "color: #fff; }\n"
+      // 80 columns of a monospace font are at most 49 em wide: a narrower
+      // window, a phone's, gets the screen in smaller type rather than a
+      // page that scrolls sideways.
       "pre.board { margin: 0; font-family: \"DejaVu Sans Mono\", Consolas, \"Courier New\", "
-      "monospace; line-height: 1.17; }\n");
+      "monospace; line-height: 1.17; font-size: min(1em, calc((100vw - 2em) / 49)); }\n");
   // The VGA text palette, numbered as the PC's text attribute numbers it.
   static const char* const kPalette[16] = {
       "#000", "#00a", "#0a0", "#0aa", "#a00", "#a0a", "#a50", "#aaa",
@@ -42,7 +47,10 @@ void PutPageHead(const PageHead& head, ByteSink& sink) {
   sink.Put(
       "</style>\n"
       "</head>\n"
-      "<body>\n");
+      "<body>\n"
+      "<h1>");
+  PutHtmlText(head.title, std::strlen(head.title), sink);
+  sink.Put("</h1>\n");
 }
 
 void PutPageEnd(ByteSink& sink) { sink.Put("</body>\n</html>\n"); }

@@ -13,7 +13,8 @@ struct PageHead {
   const char* styleRules = "";
 };
 
-// From the document type to the opening <body> tag.
+// From the document type to the opening <body> tag and the page's one
+// heading, its title.
 void PutPageHead(const PageHead& head, ByteSink& sink);
 // The closing </body> and </html> tags.
 void PutPageEnd(ByteSink& sink);

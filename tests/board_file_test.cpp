@@ -77,6 +77,20 @@ TEST(Boards, ByteForByteAsExpected) {
                        std::string(g.logSet) + "." + style.extension});
     }
   }
+  // /SORT in every style, on races whose scores are equal in pairs.
+  const struct {
+    const char* option;
+    const char* board;
+    const char* expected;
+  } sorted[] = {
+      {"/TEXT", "Rankvold.TXT", "ties-sort.txt"},   {"/ANSI", "Rankvold.ANS", "ties-sort.ans"},
+      {"/CAT", "Rankvold.BBS", "ties-sort.bbs"},    {"/UTF8", "Rankvold.utf8", "ties-sort.utf8"},
+      {"/SYNC", "Rankvold.msg", "ties-sort.msg"},   {"/PIPE", "Rankvold.asc", "ties-sort.asc"},
+      {"/HTML", "Rankvold.html", "ties-sort.html"}, {"/JSON", "Rankvold.json", "ties-sort.json"},
+  };
+  for (const auto& s : sorted) {
+    cases.push_back({"ties", {"/Sort", s.option, "/GDIR=game1/", "/GNUM=5"}, s.board, s.expected});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
     Game game(c.logSet);

@@ -7,19 +7,27 @@ and reads back from the last page, as the browser reads it: the board's
 rows, the change table (text and colour class of every cell) and the
 chart's polylines (names and points) and legend. Takes a screenshot.
 
+Then lays the page out as wide as a phone (390 pixels) and a desktop's
+window (1,280), for that game and for a long one whose scores reach the
+widest the log holds ($FFFFFF, 16,777,215) and the lowest (-$FFFFF): the
+page no wider than its window, every label of the chart inside the chart
+and clear of the others, the turns labelled at a step of 1, 2 or 5 times a
+power of ten.
+
     board_history_page_test.py RANKVOLD SCREENSHOT.png
 
 Exit code 77 (skipped) when Chromium is not installed.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_page_test import (SKIP, VGA, chromium, harness_result,  # noqa: E402
-                             rows_of_synchronet_board, screenshot_colours)
+from board_page_test import (SKIP, VGA, check_fits, chromium, harness_result,  # noqa: E402
+                             layouts, rows_of_synchronet_board, screenshot_colours)
 
 HARNESS = """<!DOCTYPE html>
 <html><body><iframe id="board" src="board.html" width="900" height="1200"></iframe>
@@ -82,15 +90,25 @@ def score_log(races):
     lines = [" Race Name     Score  Planets  Bases  Warships  Freighters",
              " ---------------------------------------------------------"]
     for name, score, planets, bases, ships, freighters in races:
-        lines.append(" %-13s%7d  %4d     %4d      %5d     %5d"
+        lines.append(" %-13s%7s  %4d     %4d      %5d     %5d"
                      % (name, score, planets, bases, ships, freighters))
     return "\r\n".join(lines) + "\r\n"
 
 
-def expected_lines():
-    """The chart's polylines: the drawing area is x 70 to 620 and y 280 (0)
-    to 20 (the highest score) of the SVG's 640 by 320 units."""
-    top = max(race[1] for _, races in TURNS for race in races)
+def drawing_area(axis):
+    """Left, top, bottom and right of the axes' path "M<left> <top>
+    V<bottom> H<right>"."""
+    match = re.fullmatch(r"M(\d+) (\d+) V(\d+) H(\d+)", axis)
+    assert match, axis
+    return [int(n) for n in match.groups()]
+
+
+def expected_lines(axis):
+    """The chart's polylines: the first turn at the left of the drawing
+    area, the last at its right; score 0 (the lowest) at its bottom, the
+    highest at its top."""
+    left, top, bottom, right = drawing_area(axis)
+    high = max(race[1] for _, races in TURNS for race in races)
     first, last = TURNS[0][0], TURNS[-1][0]
     lines = []
     for name in ("Borg", "Lizards", "The Feds", "Robots"):
@@ -98,10 +116,51 @@ def expected_lines():
         for turn, races in TURNS:
             for race in races:
                 if race[0] == name:
-                    x = 70 + (turn - first) * 550 // (last - first)
-                    points.append("%d,%d" % (x, 280 - race[1] * 260 // top))
+                    x = left + (turn - first) * (right - left) // (last - first)
+                    points.append("%d,%d" % (x, bottom - race[1] * (bottom - top) // high))
         lines.append([name, " ".join(points)])
     return lines
+
+
+# A long game: turns 1 to 140 recorded, scores from -1048575 to 16777215.
+LONG_LAST_TURN = 140
+
+
+def long_game(scratch):
+    """The history of turns 1 to 139 as Rankvold.csv, and turn 140's logs."""
+    lines = ["turn,name,score,planets,starbases,capitalShips,freighters"]
+    for turn in range(1, LONG_LAST_TURN):
+        lines.append("%d,Lizards,%d,1,1,1,1" % (turn, turn * 119837))
+        lines.append("%d,Privateers,%d,1,1,1,1" % (turn, -turn * 7490))
+        lines.append("%d,The Feds,%d,1,1,1,1" % (turn, 5000 - turn * 30))
+    with open(os.path.join(scratch, "Rankvold.csv"), "w", newline="") as csv:
+        csv.write("\r\n".join(lines) + "\r\n")
+    # The log's own spelling of the widest numbers its score columns hold.
+    write_logs(scratch, LONG_LAST_TURN, [("Lizards", "$FFFFFF", 1, 1, 1, 1),
+                                         ("Privateers", "-$FFFFF", 1, 1, 1, 1),
+                                         ("The Feds", 800, 1, 1, 1, 1)])
+
+
+def write_logs(scratch, turn, races):
+    with open(os.path.join(scratch, "Error.Log"), "w", newline="") as log:
+        log.write("VGA Planets HOST\r\nHost started\r\nReading data\r\n"
+                  "Host turn number %d   done\r\nHost ended\r\n" % turn)
+    with open(os.path.join(scratch, "Score.Log"), "w", newline="") as log:
+        log.write(score_log(races))
+
+
+def check_turn_labels(layout, first, last):
+    """Turn labels under the axis: every multiple of one step from the
+    first turn to the last, the step 1, 2 or 5 times a power of ten."""
+    # The labels wholly below the axis, which is at 270 of the 330 units.
+    top, bottom = layout["chart"][1], layout["chart"][3]
+    turns = [int(text) for text, box in layout["labels"]
+             if text.isdigit() and box[1] > top + (bottom - top) * 270 / 330]
+    assert len(turns) >= 2, turns
+    step = turns[1] - turns[0]
+    assert any(step == m * 10 ** p for m in (1, 2, 5) for p in range(8)), turns
+    assert turns == list(range(turns[0], last + 1, step)), turns
+    assert turns[0] - step < first, turns
 
 
 def main():
@@ -112,11 +171,7 @@ def main():
         return SKIP
     with tempfile.TemporaryDirectory() as scratch:
         for turn, races in TURNS:
-            with open(os.path.join(scratch, "Error.Log"), "w", newline="") as log:
-                log.write("VGA Planets HOST\r\nHost started\r\nReading data\r\n"
-                          "Host turn number %d   done\r\nHost ended\r\n" % turn)
-            with open(os.path.join(scratch, "Score.Log"), "w", newline="") as log:
-                log.write(score_log(races))
+            write_logs(scratch, turn, races)
             for option in ("/HTML", "/SYNC"):
                 run = subprocess.run([rankvold, option, "/HIST"], cwd=scratch,
                                      stderr=subprocess.PIPE, check=False)
@@ -134,11 +189,16 @@ def main():
                  for row in result["table"]]
         assert table == EXPECTED_TABLE, table
         checks += 1
+        phone, desktop = layouts(browser, scratch, "board.html")
         lines = [[name, points] for name, points, _ in result["lines"]]
-        assert lines == expected_lines(), lines
+        assert lines == expected_lines(desktop["axis"]), lines
         strokes = [stroke for _, _, stroke in result["lines"]]
         assert len(set(strokes)) == len(strokes), strokes
         assert result["legend"] == ["Borg", "Lizards", "The Feds", "Robots"], result["legend"]
+        checks += 1
+        for layout in (phone, desktop):
+            check_fits(layout, "VGA Planets Game 1 Turn 5")
+            check_turn_labels(layout, 1, 5)
         checks += 1
 
         width, height = 820, 1000
@@ -148,6 +208,17 @@ def main():
         assert counts.get(VGA[1], 0) > width * height // 10, counts.get(VGA[1], 0)
         for colour in (10, 12):
             assert counts.get(VGA[colour], 0) > 20, "no pixel of colour %d" % colour
+        checks += 1
+    with tempfile.TemporaryDirectory() as scratch:
+        long_game(scratch)
+        run = subprocess.run([rankvold, "/HTML", "/HIST", "/NAME=board.html"], cwd=scratch,
+                             stderr=subprocess.PIPE, check=False)
+        assert run.returncode == 0, run.stderr
+        for layout in layouts(browser, scratch, "board.html"):
+            check_fits(layout, "VGA Planets Game 1 Turn %d" % LONG_LAST_TURN, table_fits=False)
+            check_turn_labels(layout, 1, LONG_LAST_TURN)
+            texts = [text for text, _ in layout["labels"]]
+            assert "16777215" in texts and "-1048575" in texts, texts
         checks += 1
     print("%d passed, 0 failed" % checks)
     return 0

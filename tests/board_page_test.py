@@ -5,7 +5,10 @@ Opens the sample game's page in a frame of a small harness page (the board
 page itself has no script), reads the board as the browser reads it (the
 text of its <pre class="board">, the computed colours of its spans), and
 takes a screenshot, whose pixels must show the board's blue and its text
-colours.
+colours. In frames as wide as a phone (390 pixels) and a desktop's window
+(1,280) the page is no wider than the frame, so nothing scrolls sideways:
+the board in smaller type on the phone, in the page's own on the desktop,
+under the page's one heading.
 
     board_page_test.py RANKVOLD EXAMPLES_DIR SCREENSHOT.png
 
@@ -49,6 +52,86 @@ document.getElementById("board").addEventListener("load", function () {
 });
 </script></body></html>
 """
+
+
+# Per frame width, what the layout gives: the page's widths, its headings,
+# the board's box and type size, and of the history section (when there is
+# one) the table's box and every chart label with its box and the chart's.
+LAYOUT_HARNESS = """<!DOCTYPE html>
+<html><body>
+%(frames)s
+<script>
+function box(element) {
+  var r = element.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom];
+}
+function layout(frame) {
+  var page = frame.contentDocument, view = page.defaultView, root = page.documentElement;
+  var board = page.querySelector("pre.board"), chart = page.querySelector("svg.chart");
+  var table = page.querySelector("div.changes");
+  return {
+    width: frame.width | 0, innerWidth: view.innerWidth,
+    scrollWidth: root.scrollWidth, clientWidth: root.clientWidth,
+    headings: Array.from(page.querySelectorAll("h1")).map(function (h) { return h.textContent; }),
+    board: box(board), boardFont: parseFloat(view.getComputedStyle(board).fontSize),
+    table: table ? [table.scrollWidth, table.clientWidth] : null,
+    chart: chart ? box(chart) : null,
+    labels: chart ? Array.from(chart.querySelectorAll("text")).map(function (text) {
+      return [text.textContent, box(text)];
+    }) : [],
+    axis: chart ? chart.querySelector("path.axis").getAttribute("d") : null};
+}
+var frames = Array.from(document.querySelectorAll("iframe")), loaded = 0;
+frames.forEach(function (frame) {
+  frame.addEventListener("load", function () {
+    if (++loaded < frames.length) return;
+    var out = document.createElement("pre");
+    out.id = "result";
+    out.textContent = JSON.stringify(frames.map(layout));
+    document.body.appendChild(out);
+  });
+});
+</script></body></html>
+"""
+
+PHONE, DESKTOP = 390, 1280
+
+
+def layouts(browser, scratch, page, widths=(PHONE, DESKTOP), height=1400):
+    """The page `page` of `scratch` laid out in a frame of each width."""
+    frames = "\n".join('<iframe src="%s" width="%d" height="%d"></iframe>' % (page, width, height)
+                       for width in widths)
+    return harness_result(browser, scratch, LAYOUT_HARNESS % {"frames": frames})
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1] and inner[2] <= outer[2]
+            and inner[3] <= outer[3])
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def check_fits(layout, title, table_fits=True):
+    """The page as wide as its window, nothing past its right edge, one h1;
+    the change table within its box unless its numbers are the widest
+    there are, when the box scrolls rather than the page."""
+    width = layout["width"]
+    assert layout["innerWidth"] == width, layout
+    assert layout["clientWidth"] == width and layout["scrollWidth"] == width, (
+        "%d px: the page is %d px wide" % (width, layout["scrollWidth"]))
+    assert layout["headings"] == [title], layout["headings"]
+    assert 0 < layout["board"][0] and layout["board"][2] < width, (width, layout["board"])
+    if layout["table"] is not None and table_fits:
+        scroll, client = layout["table"]
+        assert scroll == client, "%d px: the change table is %d px of %d" % (width, scroll, client)
+    labels = layout["labels"]
+    for text, label in labels:
+        assert inside(label, layout["chart"]), (width, text, label, layout["chart"])
+    for i, (text, label) in enumerate(labels):
+        for other, other_box in labels[i + 1:]:
+            assert not overlap(label, other_box), (width, text, other)
 
 
 def chromium():
@@ -176,6 +259,15 @@ def main():
             foreground, back = (int(n) for n in re.fullmatch(r"f(\d+) b(\d+)", name).groups())
             assert rgb(colour) == VGA[foreground], (name, colour)
             assert rgb(background) == VGA[back], (name, background)
+        checks += 1
+
+        # On a phone the board is scaled down to fit, on a desktop it keeps
+        # the page's type: 16 pixels.
+        phone, desktop = layouts(browser, scratch, "board.html")
+        for layout in (phone, desktop):
+            check_fits(layout, "VGA Planets Game 1 Turn 42")
+        assert phone["boardFont"] < 8, phone["boardFont"]
+        assert desktop["boardFont"] == 16, desktop["boardFont"]
         checks += 1
 
         width, height = 820, 440

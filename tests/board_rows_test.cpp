@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
@@ -97,6 +98,39 @@ TEST(WholeBoard, ShortAndLongNamesAnd32BitNumbersInAnsiStyle) {
   settings.gameNumber = -3;
   BoardLines lines = BuildBoardLines(settings, -1000, table);
   EXPECT_EQ(BoardBytes(OutputStyle::kAnsi, lines), Expected("short-names.ans"));
+}
+
+// /SORT: highest score first, equal scores in the order of the log,
+// the other numbers going with their race.
+TEST(ScoreOrder, HighestFirstAndEqualScoresKeepTheirOrder) {
+  struct Case {
+    std::vector<std::int32_t> scores;
+    std::vector<int> order;  // the log's lines, from 0, as sorted
+  } cases[] = {
+      {{5}, {0}},
+      {{1, 2, 3}, {2, 1, 0}},
+      {{3, 2, 1}, {0, 1, 2}},
+      {{7, 7, 7}, {0, 1, 2}},
+      {{500, 900, 500, 900, -3, 1200}, {5, 1, 3, 0, 2, 4}},
+      {{-5, 0, -5, INT32_MIN, INT32_MAX, 0}, {4, 1, 5, 0, 2, 3}},
+      {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1}, {1, 3, 5, 7, 9, 0, 2, 4, 6, 8, 10}},
+  };
+  for (const Case& c : cases) {
+    PlayerTable table;
+    table.playerCount = static_cast<int>(c.scores.size());
+    for (std::size_t i = 0; i < c.scores.size(); ++i) {
+      const std::string name = "Race " + std::to_string(i);
+      table.players[i] = Race(name.c_str(), c.scores[i], static_cast<std::int32_t>(i), 0, 0, 0);
+    }
+    SortByScore(table);
+    ASSERT_EQ(table.playerCount, static_cast<int>(c.scores.size()));
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+      const std::string name = "Race " + std::to_string(c.order[i]);
+      EXPECT_EQ(std::string(table.players[i].name.CStr()), name) << c.scores.size() << " races";
+      EXPECT_EQ(table.players[i].score, c.scores[c.order[i]]);
+      EXPECT_EQ(table.players[i].planets, c.order[i]);
+    }
+  }
 }
 
 // When every number fits its field, each Text row shows exactly columns 1

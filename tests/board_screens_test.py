@@ -14,7 +14,9 @@ as the VT emulator pyte shows it:
     Text          the characters alone, the fill as blanks
 
 and that every board row is 79 columns wide. The JSON data is checked
-against the Score.Log it came from, read here by its columns.
+against the Score.Log it came from, read here by its columns. With /SORT
+the races of every style's screen and of the data are those of the log in
+score order, highest first, equal scores in their log order.
 
     board_screens_test.py RANKVOLD DATA_DIR EXAMPLES_DIR
 
@@ -233,12 +235,12 @@ STYLES = {"TEXT": "TXT", "ANSI": "ANS", "CAT": "BBS", "UTF8": "utf8", "SYNC": "m
           "PIPE": "asc", "HTML": "html", "JSON": "json"}
 
 
-def boards(rankvold, log_dir, game):
+def boards(rankvold, log_dir, game, options):
     """Every style's file for the game whose logs are in `log_dir`."""
     files = {}
     for option in STYLES:
         run = subprocess.run([rankvold, "/" + option, "/GDIR=" + log_dir + "/",
-                              "/GNUM=%d" % game, "/NAME="],
+                              "/GNUM=%d" % game, "/NAME="] + options,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
         assert run.returncode == 0, run.stderr
         files[option] = run.stdout
@@ -260,9 +262,13 @@ def score_log_races(log_dir):
              number(line[42:47]), number(line[52:57])) for line in lines if line]
 
 
-def check_json(data, log_dir, game, ansi_rows):
+def in_score_order(races):
+    """Highest score first; equal scores keep their order (a stable sort)."""
+    return sorted(races, key=lambda race: -race[1])
+
+
+def check_json(data, races, log_dir, game, ansi_rows):
     board = json.loads(data.decode("utf-8"))
-    races = score_log_races(log_dir)
     with open(os.path.join(log_dir, "Error.Log"), "rb") as log:
         turn = int(log.read().split(b"\r\n")[3][17:21])
     assert board["game"] == game and board["turn"] == turn
@@ -290,10 +296,25 @@ def check_json(data, log_dir, game, ansi_rows):
                 assert abs(abs(leader[key + "Percent"]) - exact) <= 0.5
 
 
-def check_game(rankvold, log_dir, game):
-    files = boards(rankvold, log_dir, game)
+def check_race_rows(rows, races):
+    """The race rows' names and scores are those of `races`, in order."""
+    for row, race in zip(rows[3:14], races):
+        shown = bytes(63 if c < 32 or c == 127 or c in b"@|%" else c for c in race[0])
+        assert row[3:14].replace("\u2219", " ") == shown.decode("cp437"), (row, race)
+        score = row[14:].replace("\u2219", " ").split()[0]
+        assert int(score.replace(",", "").replace("O", "0")) == race[1], (row, race)
+    for row in rows[3 + len(races):14]:
+        assert "Ranked Player is Dead" in row, row
+
+
+def check_game(rankvold, log_dir, game, options):
+    files = boards(rankvold, log_dir, game, options)
     ansi = pyte_screen(files["ANSI"].decode("cp437"))
     rows = text_of(ansi)
+    races = score_log_races(log_dir)
+    if "/SORT" in [option.upper() for option in options]:
+        races = in_score_order(races)
+    check_race_rows(rows, races)
     # Every board row is 79 columns: all of them drawn on blue, the 80th
     # untouched; nothing below row 21.
     for row in range(21):
@@ -322,7 +343,7 @@ def check_game(rankvold, log_dir, game):
     text_rows = files["TEXT"].decode("cp437").split("\r\n")
     assert text_rows[21:] == [""]
     assert text_rows[:21] == [row[:79].replace("\u2219", " ") for row in rows[:21]]
-    check_json(files["JSON"], log_dir, game, rows)
+    check_json(files["JSON"], races, log_dir, game, rows)
 
 
 def check_page_is_self_contained(text, page):
@@ -338,20 +359,26 @@ def check_page_is_self_contained(text, page):
 def main():
     rankvold, data_dir, examples = sys.argv[1:4]
     logs = os.path.join(data_dir, "logs")
-    games = [(os.path.join(examples, "game1"), 1), (os.path.join(logs, "one"), 999),
-             (os.path.join(logs, "three"), 2), (os.path.join(logs, "four"), 1),
-             (os.path.join(logs, "eleven"), 10), (os.path.join(logs, "names"), 3),
-             (os.path.join(logs, "big"), 4)]
+    games = [(os.path.join(examples, "game1"), 1, []), (os.path.join(logs, "one"), 999, []),
+             (os.path.join(logs, "three"), 2, []), (os.path.join(logs, "four"), 1, []),
+             (os.path.join(logs, "eleven"), 10, []), (os.path.join(logs, "names"), 3, []),
+             (os.path.join(logs, "big"), 4, []),
+             # Equal scores in pairs, the highest last in the log.
+             (os.path.join(logs, "ties"), 5, ["/SORT"]),
+             (os.path.join(logs, "ties"), 5, []),
+             # The highest score last in the log, and two races alike.
+             (os.path.join(logs, "four"), 1, ["/sort"])]
     failed = 0
     with tempfile.TemporaryDirectory() as scratch:
         os.chdir(scratch)
-        for log_dir, game in games:
+        for log_dir, game, options in games:
+            label = " ".join([log_dir] + options)
             try:
-                check_game(rankvold, log_dir, game)
-                print("ok      " + log_dir)
+                check_game(rankvold, log_dir, game, options)
+                print("ok      " + label)
             except AssertionError as error:
                 failed += 1
-                print("FAILED  %s: %s" % (log_dir, error))
+                print("FAILED  %s: %s" % (label, error))
     print("%d passed, %d failed" % (len(games) - failed, failed))
     return 1 if failed else 0
 

@@ -38,6 +38,67 @@ TEST(SampleBoards, AreWhatRankvoldMakesOfTheSampleGame) {
   }
 }
 
+// A race line of Score.Log by its columns: the name 2-12, the score
+// 15-21, planets 24-27, starbases 33-36, capital ships 43-47, freighters
+// 53-57.
+struct SampleRace {
+  std::string name;
+  long score, planets, starbases, capitalShips, freighters;
+};
+
+std::vector<SampleRace> SampleRaces(const std::string& log) {
+  std::vector<SampleRace> races;
+  std::istringstream lines(ReadFile(log));
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (number <= 2) continue;
+    EXPECT_EQ(line.size(), 58u) << log << " line " << number;  // with its CR
+    if (line.size() < 57) continue;
+    auto field = [&](std::size_t column, std::size_t width) {
+      return std::stol(line.substr(column - 1, width));
+    };
+    std::string name = line.substr(1, 11);
+    name.erase(name.find_last_not_of(' ') + 1);
+    races.push_back({name, field(15, 7), field(24, 4), field(33, 4), field(43, 5), field(53, 5)});
+  }
+  return races;
+}
+
+// The sample game is one a sysop could have: its scores are the host's
+// standard score of its counts, its races in score order as the host
+// writes them, and the turn before it (examples/game1-turn41/, for the
+// demo's history) holds the same races.
+TEST(SampleGame, ScoresAreTheStandardScoreOfTheCountsInScoreOrder) {
+  const char* const logs[] = {"game1-turn41/Score.Log", "game1/Score.Log", "door/GAME1/Score.Log",
+                              "door/GAME2/Score.Log"};
+  std::vector<std::string> names;
+  for (const char* log : logs) {
+    SCOPED_TRACE(log);
+    const std::vector<SampleRace> races = SampleRaces(kExamples + "/" + log);
+    EXPECT_EQ(races.size(), 8u);
+    std::vector<std::string> these;
+    for (std::size_t i = 0; i < races.size(); ++i) {
+      const SampleRace& race = races[i];
+      EXPECT_EQ(race.score,
+                race.planets * 10 + race.capitalShips * 10 + race.freighters + race.starbases * 120)
+          << race.name;
+      if (i > 0) {
+        EXPECT_LE(race.score, races[i - 1].score) << race.name;
+      }
+      these.push_back(race.name);
+    }
+    std::sort(these.begin(), these.end());
+    if (names.empty()) names = these;
+    EXPECT_EQ(these, names);
+  }
+  EXPECT_EQ(ReadFile(kExamples + "/game1-turn41/Error.Log").find("Processing turn: 41\r\n"),
+            ReadFile(kExamples + "/game1/Error.Log").find("Processing turn: 42\r\n"));
+  for (const char* game : {"GAME1", "GAME2"}) {
+    EXPECT_EQ(ReadFile(kExamples + "/door/" + game + "/Score.Log"),
+              ReadFile(kExamples + "/game1/Score.Log"));
+  }
+}
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -113,14 +174,14 @@ struct SampleDoor {
     }
     EXPECT_EQ(ReadFile(door + "/GAME1/Rankvold.csv"),
               "turn,name,score,planets,starbases,capitalShips,freighters\r\n"
-              "42,The Feds,4210,38,4,25,30\r\n"
-              "42,Lizards,10450,61,9,48,22\r\n"
-              "42,Bird Men,999,12,1,7,10\r\n"
-              "42,Fascists,3020,30,3,19,14\r\n"
-              "42,Privateers,2105,17,0,31,6\r\n"
-              "42,Cyborg,40000,97,12,60,41\r\n"
-              "42,Crystals,1000,20,2,10,8\r\n"
-              "42,Evil Empire,788,9,1,5,4\r\n");
+              "42,Cyborg,2718,72,11,64,38\r\n"
+              "42,Lizards,2192,61,9,48,22\r\n"
+              "42,The Feds,1800,38,7,55,30\r\n"
+              "42,Fascists,1324,30,5,41,14\r\n"
+              "42,Crystals,952,24,4,22,12\r\n"
+              "42,Privateers,796,19,0,58,26\r\n"
+              "42,Bird Men,745,18,3,19,15\r\n"
+              "42,Evil Empire,389,12,1,14,9\r\n");
     EXPECT_EQ(ReadFile(door + "/BACKUP/GAME1/turn-0042/Score.Log"),
               ReadFile(kExamples + "/door/GAME1/Score.Log"));
   }

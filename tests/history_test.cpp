@@ -175,6 +175,41 @@ TEST_F(HistoryGame, OverSeveralTurnsTheWholeHistoryAndTheChanges) {
   EXPECT_EQ(ReadFile(dir / "Rankvold.csv.bak"), kCsv2);
 }
 
+// /SORT: the turn recorded in score order, so that the ranks then and now
+// are the rows of the sorted boards. Of two races of one name the higher
+// score is now the first, and is matched with the first of the turn before.
+TEST_F(HistoryGame, WithSortTheTurnIsRecordedAndRankedInScoreOrder) {
+  Turn(1, kTurn1);
+  ExpectRun({"/JSON", "/HIST", "/SORT"}, kCsv1);
+  Turn(2, kTurn2);
+  ExpectRun({"/JSON", "/HIST", "/sort"}, kCsv1 +
+                                             "2,Lizards,1200,12,2,6,2\r\n"
+                                             "2,The Feds,950,9,1,5,4\r\n"
+                                             "2,\"Fe,d \"\"Q\"\"\",400,4,0,2,1\r\n"
+                                             "2,Alpha,310,3,1,1,1\r\n"
+                                             "2,Alpha,250,2,0,1,0\r\n");
+  const std::string json = ReadFile(dir / "Rankvold.json");
+  const std::size_t changes = json.find("  \"changes\"");
+  ASSERT_NE(changes, std::string::npos);
+  EXPECT_EQ(
+      json.substr(changes, json.find("  \"history\"") - changes),
+      "  \"changes\": [\n"
+      "    {\"slot\": 1, \"name\": \"Lizards\", \"score\": 300, \"planets\": 3, \"starbases\": 1, "
+      "\"capitalShips\": 2, \"freighters\": 0, \"rankBefore\": 2, \"rank\": 1},\n"
+      "    {\"slot\": 2, \"name\": \"The Feds\", \"score\": -50, \"planets\": -1, \"starbases\": "
+      "0, \"capitalShips\": 0, \"freighters\": 1, \"rankBefore\": 1, \"rank\": 2},\n"
+      "    {\"slot\": 3, \"name\": \"Fe,d \\\"Q\\\"\", \"score\": -100, \"planets\": -1, "
+      "\"starbases\": 0, \"capitalShips\": 0, \"freighters\": 0, \"rankBefore\": 3, \"rank\": 3},\n"
+      "    {\"slot\": 4, \"name\": \"Alpha\", \"score\": 10, \"planets\": 0, \"starbases\": 1, "
+      "\"capitalShips\": 0, \"freighters\": 0, \"rankBefore\": 4, \"rank\": 4},\n"
+      "    {\"slot\": 5, \"name\": \"Alpha\", \"score\": 50, \"planets\": 0, \"starbases\": 0, "
+      "\"capitalShips\": 0, \"freighters\": 0, \"rankBefore\": 5, \"rank\": 5}\n"
+      "  ],\n");
+  // The board's own races in the same order.
+  EXPECT_NE(json.find("  \"races\": [\n    {\"slot\": 1, \"name\": \"Lizards\", \"score\": 1200"),
+            std::string::npos);
+}
+
 TEST_F(HistoryGame, FoundInAnyLetterCaseAndNotKeptWithoutTheOption) {
   Turn(2, kTurn2);
   ExpectRun({"/TEXT"}, "");

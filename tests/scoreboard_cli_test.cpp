@@ -67,17 +67,28 @@ TEST(ParseCommandLine, ReadsOptionsInAnyLetterCaseAndTheLastOneWins) {
   }
 }
 
-TEST(ParseCommandLine, SauceIsAskedForInAnyLetterCaseAndIsNoStyle) {
+TEST(ParseCommandLine, SauceAndSortAreAskedForInAnyLetterCaseAndAreNoStyle) {
   struct Case {
     std::vector<const char*> arguments;
     bool sauce;
+    bool sort;
   } cases[] = {
-      {{"/ANSI"}, false},
-      {{"/ANSI", "/sauce"}, true},
-      {{"/Sauce", "/TEXT"}, true},
-      {{"/SAUCE=1", "/SAUCES", "SAUCE"}, false},
+      {{"/ANSI"}, false, false},
+      {{"/ANSI", "/sauce"}, true, false},
+      {{"/Sauce", "/TEXT"}, true, false},
+      {{"/SAUCE=1", "/SAUCES", "SAUCE"}, false, false},
+      {{"/sort"}, false, true},
+      {{"/HTML", "/Sort", "/SAUCE"}, true, true},
+      {{"/SORTED", "SORT", "/SORT=1", "-sort"}, false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Parse(c.arguments).sauce, c.sauce) << c.arguments[0];
+  for (const Case& c : cases) {
+    RunSettings settings = Parse(c.arguments);
+    EXPECT_EQ(settings.sauce, c.sauce) << c.arguments[0];
+    EXPECT_EQ(settings.sort, c.sort) << c.arguments[0];
+    if (c.arguments[0] == std::string("/sort")) {
+      EXPECT_EQ(settings.style, OutputStyle::kNone);
+    }
+  }
 }
 
 TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
@@ -165,7 +176,10 @@ TEST(RunSequence, TheConsoleSaysWhatTheCommandLineLeftOut) {
        0,
        {"Rankvold.csv", "Rankvold.json"}},
       // The same style twice is one style.
-      {{"/ansi", "/GDIR=game1/", "/Ansi"}, kStart, 0, {"Rankvold.ANS"}},
+      {{"/ansi", "/GDIR=game1/", "/Ansi", "/sort", "/Sauce", "/hist", "/GNUM=3", "/NAME=game1/b"},
+       kStart,
+       0,
+       {"Rankvold.csv", "b"}},
       {{"", "/TEXT", "x\x1by\x7f", "/GDIR=game1/", "/Cat", "-v", "/ansi", "/cat"},
        kStart + std::string("Unknown parameter ignored: x?y?\n"
                             "Unknown parameter ignored: -v\n"

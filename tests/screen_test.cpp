@@ -116,7 +116,8 @@ TEST(PageHead, TakesTheTitleAsTextAndTheRulesOfTheRestOfThePage) {
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n", 0), 0u);
   EXPECT_NE(page.find("<title>A&amp;B &lt;&quot;C&quot;&gt;</title>\n"), std::string::npos);
   EXPECT_NE(page.find(".b7 { background: #aaa; }\np.x { color: #fff; }\n</style>\n"
-                      "</head>\n<body>\n</body>\n</html>\n"),
+                      "</head>\n<body>\n<h1>A&amp;B &lt;&quot;C&quot;&gt;</h1>\n</body>\n"
+                      "</html>\n"),
             std::string::npos);
 }
 

@@ -28,6 +28,7 @@ const std::string kRankvoldHelp =
     "  [ ] /Json : Generates the ScoreBoard's data for the web (Rankvold.json).\n"
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.\n"
+    "  { } /Sort : Lists the races by score, highest first, equal ones as logged.\n"
     "  { } /Quiet : Leaves out the start-up lines; every other message stays.\n"
     "\n"
     "  A parameter that is none of these is ignored, and said so. Of several\n"

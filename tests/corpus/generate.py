@@ -172,6 +172,15 @@ def rankvold_cases(rng):
                               game_files(42, four)))
     cases.append(rankvold("sauce-stdout", ["/ansi", "/sauce", "/GDIR=game1/", "/NAME="],
                           game_files(42, four)))
+    # Score order, equal scores keeping the log's order, in the styles that
+    # spell the rows differently and in the data.
+    ties = four + [(b"Rebels", 4210, 30, 2, 20, 10), (b"Colonies", 10450, 50, 8, 40, 50)]
+    for style, sort in [("/TEXT", "/SORT"), ("/ANSI", "/sort"), ("/HTML", "/Sort"),
+                        ("/JSON", "/sOrT")]:
+        cases.append(rankvold("sort-%s" % style[1:].lower(), [style, sort, "/GDIR=game1/"],
+                              game_files(42, ties)))
+    cases.append(rankvold("sort-history", ["/JSON", "/SORT", "/HIST", "/GDIR=game1/"],
+                          game_files(42, ties)))
 
     # Where the board goes and what the title says.
     g = game_files(42, four, directory="")
@@ -931,7 +940,7 @@ RANKVOLD_REASONS = ["File not found", "Path not found", "Too many open files", "
                     "Symbolic link owned by another user", "Directory not writable"]
 DAILYHOST_REASONS = ["File not found", "Access denied", "Not a regular file", "Not a program",
                      "Writable by another user", "Line longer than 16 MiB", "Disk write error"]
-RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/QUIET", "/GDIR=", "/GNUM=", "/NAME=",
+RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/QUIET", "/GDIR=", "/GNUM=", "/NAME=",
                              "--help", "--version"]
 DAILYHOST_OPTIONS = ["--dry-run", "--day=", "--day", "--log=", "--log", "--time-limit=",
                      "--time-limit", "--backup=", "--backup", "--quiet", "--help", "--version"]

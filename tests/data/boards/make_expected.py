@@ -384,11 +384,17 @@ def page(game, turn, rows):
             "<title>VGA Planets Game %d Turn %d</title>" % (game, turn),
             "<style>",
             "body { background: #000; color: #aaa; margin: 1em; }",
+            'h1 { margin: 0 0 0.5em; font: bold 1.2em "DejaVu Sans", Verdana, sans-serif; '
+            'color: #fff; }',
+            # 79 columns and a margin of 1em on each side fit the window:
+            # the type is made smaller where the window is narrower.
             'pre.board { margin: 0; font-family: "DejaVu Sans Mono", Consolas, '
-            '"Courier New", monospace; line-height: 1.17; }']
+            '"Courier New", monospace; line-height: 1.17; '
+            'font-size: min(1em, calc((100vw - 2em) / 49)); }']
     head += [".f%d { color: %s; }" % (i, PALETTE[i]) for i in range(16)]
     head += [".b%d { background: %s; }" % (i, PALETTE[i]) for i in range(8)]
-    head += ["</style>", "</head>", "<body>"]
+    head += ["</style>", "</head>", "<body>",
+             "<h1>VGA Planets Game %d Turn %d</h1>" % (game, turn)]
     text = "\n".join(head) + '\n<pre class="board">'
     text += "".join(page_row(row) + "\n" for row in rows)
     text += "</pre>\n</body>\n</html>\n"
@@ -590,6 +596,20 @@ SIGN = [
     (b"Crystalline", 900, -1, 0, 50, 190),
 ]
 
+# For /SORT: equal scores among six races, the highest last in the log.
+# Sorted, the highest comes first and equal scores keep their log order
+# (Python's sort is stable): Cyborg, Lizards, Rebels, Robots, Klingons,
+# Colonies; the leaders are then the first three of that order.
+TIES = [
+    (b"Robots     ", 500, 5, 1, 3, 10),
+    (b"Lizards    ", 900, 9, 2, 6, 20),
+    (b"Klingons   ", 500, 4, 0, 6, 20),
+    (b"Rebels     ", 900, 8, 1, 7, 30),
+    (b"Colonies   ", -3, 0, 0, 0, 0),
+    (b"Cyborg     ", 1200, 12, 3, 9, 40),
+]
+SORTED_TIES = sorted(TIES, key=lambda race: -int(race[1]))
+
 # name: (style, game number, turn, races, from logs)
 BOARDS = {
     "eleven.ans": (ANSI, 10, 100, ELEVEN, "eleven"),
@@ -613,6 +633,12 @@ for _log_set, (_game, _turn, _races) in {"four": (1, 45, FOUR), "names": (3, 12,
 BOARDS["one.json"] = (JSON, 999, 1000, ONE, "one")
 for _extension, _style in [("txt", TEXT), ("ans", ANSI), ("json", JSON)]:
     BOARDS["sign." + _extension] = (_style, 5, 77, SIGN, "sign")
+# rankvold /SORT on the logs "ties", in every style.
+for _extension, _style in [("txt", TEXT), ("ans", ANSI), ("bbs", WILDCAT), ("utf8", UTF8),
+                           ("msg", SYNC), ("asc", PIPE), ("html", HTML), ("json", JSON)]:
+    BOARDS["ties-sort." + _extension] = (_style, 5, 30, SORTED_TIES, None)
+# Logs that only sorted boards come from: log set: (turn, races).
+SORTED_LOGS = {"ties": (30, TIES)}
 
 # With a SAUCE record dated 22 December 2026; the tests build these in
 # memory with that date.
@@ -633,6 +659,7 @@ def wanted_files():
     for name, (style, game, turn, races) in SAUCE_BOARDS.items():
         files[os.path.join("expected", name)] = board_file(style, game, turn, races,
                                                            SAUCE_DATE)
+    logs.update(SORTED_LOGS)
     for log_set, (turn, races) in logs.items():
         files[os.path.join("logs", log_set, "Error.Log")] = error_log(turn)
         files[os.path.join("logs", log_set, "Score.Log")] = score_log(races)
