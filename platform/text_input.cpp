@@ -2,12 +2,12 @@
 
 namespace platform {
 
-Outcome TextInput::Open(const PathText& path, const Outcome& cannotOpen) {
+Outcome TextInput::Open(const PathText& path, const Outcome& cannotOpen, ReadAs as) {
   path_ = path;
   cannotOpen_ = cannotOpen;
   // A path that was cut names another file: it is too long to be found.
-  int error = path.Cut() ? dos::kPathNotFound : file_.Open(path.CStr());
-  return error == 0 ? Outcome::Ok() : cannotOpen.WithDetail(path, error);
+  int error = path.Cut() ? dos::kPathNotFound : file_.Open(path.CStr(), as);
+  return error == 0 ? Outcome::Ok() : cannotOpen.OpenFailed(path, error, name_);
 }
 
 Outcome TextInput::Judge(const Outcome& read) const {

@@ -41,6 +41,10 @@ void RecordedTurn(std::int32_t turn, const PlayerTable& table, HistoryTurn& reco
 
 namespace {
 
+// The files as run-time errors name them.
+constexpr const char* kHistoryName = "Rankvold.csv";
+constexpr const char* kHistoryBackupName = "Rankvold.csv.bak";
+
 constexpr int kFields = 7;
 // The longest line of ours: seven fields of a quoted 48-byte name and
 // numbers, with room to spare.
@@ -131,13 +135,15 @@ class FileSink final : public BufferedSink {
   platform::ReplacementFile& file_;
 };
 
-// The old history byte for byte, replacing the backup atomically.
-int CopyFile(const PathText& from, const PathText& to) {
+// The old history byte for byte, read as the game's owner, replacing the
+// backup atomically. The copy takes the mode and owner of the history that
+// `history` replaces, never wider.
+int CopyFile(const PathText& from, const PathText& to, const platform::ReplacementFile& history) {
   if (to.Cut()) return dos::kPathNotFound;
   platform::InputFile in;
-  int error = in.Open(from.CStr());
+  int error = in.Open(from.CStr(), platform::ReadAs::kDirectoryOwner);
   platform::ReplacementFile out;
-  if (error == 0) error = out.Create(to.CStr());
+  if (error == 0) error = out.Create(to.CStr(), &history);
   char buffer[8192];
   while (error == 0) {
     std::size_t got = 0;
@@ -152,6 +158,12 @@ int CopyFile(const PathText& from, const PathText& to) {
 
 Outcome Unreadable(const PathText& path, const ReasonText& reason) {
   return Outcome::Message(1, kHistoryUnreadable).WithDetail(path, reason);
+}
+
+// With no descriptor left the run ends with the run-time error 004 at
+// `name`; any other failure leaves the history as it is.
+Outcome Unreadable(const PathText& path, int error, const char* name) {
+  return Outcome::Message(1, kHistoryUnreadable).OpenFailed(path, error, name);
 }
 
 }  // namespace
@@ -257,13 +269,15 @@ Outcome RecordHistory(const PathText& gameDir, std::int32_t turn, const PlayerTa
   if (path.Cut()) return Unreadable(path, ReasonOf(dos::kPathNotFound));
   path = platform::FindIgnoringCase(path);
   const Outcome cannotOpen = Outcome::Message(1, kHistoryUnreadable);
-  Outcome outcome =
-      platform::ReadTextFile(path, "Rankvold.csv", cannotOpen,
-                             [&](TextFileReader& csv) { return ReadHistory(csv, history); });
+  Outcome outcome = platform::ReadTextFile(
+      path, kHistoryName, cannotOpen,
+      [&](TextFileReader& csv) { return ReadHistory(csv, history); },
+      platform::ReadAs::kDirectoryOwner);
   // The first night: no history yet.
   const bool missing = outcome.HasDetail() && outcome.Reason() == ReasonOf(dos::kFileNotFound);
   if (missing) outcome = Outcome::Ok();
-  if (outcome.kind() == Outcome::Kind::kRuntimeError) {
+  if (outcome.kind() == Outcome::Kind::kRuntimeError &&
+      outcome.ExitCode() != dos::kTooManyOpenFiles) {
     outcome = Unreadable(path, ReasonOf(outcome.ExitCode()));
   }
   if (!outcome.IsOk()) {
@@ -274,27 +288,28 @@ Outcome RecordHistory(const PathText& gameDir, std::int32_t turn, const PlayerTa
   RecordedTurn(turn, table, recorded);
   const bool dropped = MergeTurn(history, recorded);
   usable = true;
-  if (!missing && platform::IsReadOnlyFile(path.CStr())) {
-    return Unreadable(path, ReasonOf(dos::kAccessDenied));
-  }
+  // A read-only history (no write bit, or the attribute) is refused here
+  // with 5, as any file that may not be replaced.
+  platform::ReplacementFile file;
+  int error = file.Create(path.CStr());
+  if (error != 0) return Unreadable(path, error, kHistoryName);
+  // Written over in place, a history could be left cut.
+  if (file.InPlace()) return Unreadable(path, "Directory not writable");
+  // Copied only now that the history is known to be replaceable: a copy of
+  // one that is not would be made for nothing, or from a file that another
+  // user's link put in its place.
   if (dropped) {
     PathText backup(path);
     backup.Append(".bak");
-    int error = CopyFile(path, backup);
-    if (error != 0) return Unreadable(backup, ReasonOf(error));
+    error = CopyFile(path, backup, file);
+    if (error != 0) return Unreadable(backup, error, kHistoryBackupName);
   }
-  platform::ReplacementFile file;
-  int error = file.Create(path.CStr());
-  // Written over in place, a history could be left cut.
-  if (error == 0 && file.InPlace()) return Unreadable(path, "Directory not writable");
-  if (error == 0) {
-    FileSink sink(file);
-    WriteHistory(history, sink);
-    error = sink.Error();
-    if (error == 0) error = sink.Flush();
-    if (error == 0) error = file.Commit();
-  }
-  return error == 0 ? Outcome::Ok() : Unreadable(path, ReasonOf(error));
+  FileSink sink(file);
+  WriteHistory(history, sink);
+  error = sink.Error();
+  if (error == 0) error = sink.Flush();
+  if (error == 0) error = file.Commit();
+  return error == 0 ? Outcome::Ok() : Unreadable(path, error, kHistoryName);
 }
 
 void FiguresOf(const HistoryRace& race, std::int32_t (&figures)[5]) {

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
   Outcome recorded = Outcome::Ok();
   if (outcome.IsOk() && settings.history) {
     recorded = RecordHistory(settings.gameDir, turnNumber, table, history, historyUsable);
+    // Out of descriptors: the board could not be written either.
+    if (recorded.kind() == Outcome::Kind::kRuntimeError) outcome = recorded;
   }
   if (outcome.IsOk()) {
     outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);

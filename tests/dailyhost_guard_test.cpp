@@ -70,6 +70,7 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
   door.MakeDir("GAME1/old");
   fs::create_symlink("/etc/passwd", door.In("GAME1/LINK"));
   chmod(door.In("GAME1").c_str(), 0750);
+  chmod(door.Dir().c_str(), 0751);
   const std::string log = door.Outside("night.log");
   for (int night = 0; night < 3; ++night) {
     fs::remove(door.In(".dailyhost-journal"));  // hosted again the same day
@@ -91,7 +92,8 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
   EXPECT_EQ(ModeOf(backup + "/turn-0043/PLAYER1.TRN"), 0444u);
   EXPECT_EQ(ModeOf(backup + "/turn-0043"), 0750u);
   EXPECT_EQ(ModeOf(backup), 0750u);
-  EXPECT_EQ(ModeOf(door.In("BACKUP")), 0750u);
+  // The folder of every game's copies is the door's, as the door directory.
+  EXPECT_EQ(ModeOf(door.In("BACKUP")), 0751u);
 
   std::string night3 = LogText(log);
   night3 = night3.substr(night3.rfind("games to run: 1\n"));

@@ -76,6 +76,29 @@ TEST(DailyHostOnWindows, LogPathInQuotes) {
   }
 }
 
+// The log is added to only where it has one name: through a hard link the
+// lines would land in the other file. A device is no log.
+TEST(DailyHostOnWindows, ALogThatIsAHardLinkOrADeviceIsNotOpened) {
+  Door door;
+  door.FakePrograms();
+  const std::string other = door.Outside("other.txt");
+  const std::string log = door.Outside("night.log");
+  WriteFile(other, "another file\r\n");
+  ASSERT_TRUE(CreateHardLinkW(PathOf(log).c_str(), PathOf(other).c_str(), nullptr));
+  struct Case {
+    std::string log;
+    std::string reason;
+  } cases[] = {{log, "Hard link"}, {"COM1", "Reserved device name"}, {"NUL", "Not a regular file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    door.Games(1, {"A"}, {"1111111"});
+    ExpectSame(
+        door.Run({.arguments = {"--log=" + c.log}}),
+        {1, "Could not open the log file.\n  " + c.log + ": " + c.reason + "\n", "", "", true});
+  }
+  EXPECT_EQ(ReadFile(other), "another file\r\n");
+}
+
 // Paths are UTF-8 inside the launcher and UTF-16 at the system: a door
 // whose name the ANSI code page cannot spell works as any other.
 TEST(DailyHostOnWindows, DoorNamedInAnyCharacters) {

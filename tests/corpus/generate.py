@@ -20,7 +20,7 @@ runs (see corpus.py).
 
 import re
 
-from corpus import Case, Dated, Dir, Fake, Fifo, File, Link, Sparse, NOBODY
+from corpus import Case, Dated, Dir, Fake, Fifo, File, HardLink, Link, Sparse, NOBODY
 
 SEED = 20261222
 
@@ -245,6 +245,22 @@ def rankvold_cases(rng):
                  other_user=True, posix_only="permission bits"),
         rankvold("too-many-open-files", ["/TEXT", "/GDIR=game1/"], game_files(42, four),
                  open_files=4, posix_only="resource limits", emulated=False),
+        rankvold("too-many-open-files-for-the-board", ["/TEXT", "/GDIR=game1/"],
+                 game_files(42, four), open_files=5, posix_only="resource limits",
+                 emulated=False),
+        # A board written in place through a second name would write the
+        # file of that name too.
+        rankvold("board-in-place-hard-link", ["/TEXT", "/GDIR=game1/"],
+                 dict(game_files(42, four),
+                      **{"game1/Rankvold.TXT": HardLink("other/file.txt"),
+                         "other/file.txt": File(b"another file\r\n", 0o666),
+                         "game1": Dir(0o555)}),
+                 other_user=True, posix_only="hard links made by root"),
+        rankvold("board-replaced-hard-link", ["/TEXT", "/GDIR=game1/"],
+                 dict(game_files(42, four),
+                      **{"game1/Rankvold.TXT": HardLink("other/file.txt"),
+                         "other/file.txt": File(b"another file\r\n", 0o640)}),
+                 posix_only="hard links made by root"),
     ]
     for value in ["0", "-5", "999", "1000", "70000", "$1F", "abc", "", " 7", "12x"]:
         cases.append(rankvold("gnum-%s" % (re.sub(r"[^0-9a-zA-Z-]", "_", value) or "empty"),
@@ -307,6 +323,18 @@ def rankvold_cases(rng):
         turn_case("line-past-16-mib", Sparse(17 << 20)),
         turn_case("unreadable", File(error_log(42), 0o000), other_user=True,
                   posix_only="permission bits"),
+        rankvold("error-log-link-of-other-user", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": Link("../other/Error.Log", owner=NOBODY),
+                  "game1/Score.Log": File(score_log(four)),
+                  "other/Error.Log": File(error_log(77), 0o600)},
+                 posix_only="symbolic links of another user"),
+        # Run as root, a game's files are read as the game directory's
+        # owner: a second name of a file he may not read leads nowhere.
+        rankvold("error-log-hard-link-owner-may-not-read", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": HardLink("other/Error.Log"),
+                  "game1/Score.Log": File(score_log(four)), "game1": Dir(owner=NOBODY),
+                  "other/Error.Log": File(error_log(77), 0o600)},
+                 posix_only="hard links made by root"),
         turn_case("right-aligned", File(error_log(b"  42"))),
         turn_case("trailing-blank", File(error_log(b"123 "))),
         turn_case("five-digits", File(error_log(b"12345"))),
@@ -348,6 +376,16 @@ def rankvold_cases(rng):
         score_case("line-past-16-mib", Sparse(17 << 20)),
         score_case("unreadable", File(score_log(four), 0o000), other_user=True,
                    posix_only="permission bits"),
+        rankvold("score-log-link-of-other-user", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": File(error_log(42)),
+                  "game1/Score.Log": Link("../other/Score.Log", owner=NOBODY),
+                  "other/Score.Log": File(score_log(four), 0o600)},
+                 posix_only="symbolic links of another user"),
+        rankvold("score-log-of-the-owner-read-as-him", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": File(error_log(42), 0o600, owner=NOBODY),
+                  "game1/Score.Log": File(score_log(four), 0o600, owner=NOBODY),
+                  "game1": Dir(0o700, owner=NOBODY)},
+                 posix_only="owners"),
         score_case("no-race", File(score_log([]))),
         score_case("empty", File(b"")),
         score_case("empty-line-after-races", File(score_log(four) + CR_LF)),
@@ -455,6 +493,27 @@ def rankvold_cases(rng):
                           "out": Dir(0o777)}),
             other_user=True, posix_only="permission bits"),
         hist("and-a-failed-board", ["/JSON", "/HIST", "/NAME=nowhere/x.json"]),
+        # Another game's history through its owner's link: nothing of it is
+        # read, shown or copied.
+        rankvold("history-link-of-other-user", ["/JSON", "/HIST", "/GDIR=game1/"],
+                 dict(game, **{"game1/Rankvold.csv": Link("../game2/Rankvold.csv", owner=NOBODY),
+                               "game2/Rankvold.csv": File(history(past + [
+                                   b"50,Secret,1,1,1,1,1"]), 0o600)}),
+                 posix_only="symbolic links of another user"),
+        # Later turns dropped: the copy has the history's own mode and owner.
+        hist("going-back-copy-keeps-mode", ["/JSON", "/HIST"], File(history(past + [
+            b"50,The Feds,1,1,1,1,1"]), 0o640)),
+        # Not replaceable (written in place): no copy either.
+        rankvold(
+            "history-going-back-directory-closed",
+            ["/JSON", "/HIST", "/GDIR=game1/", "/NAME=out/board.json"],
+            dict(game, **{"game1/Rankvold.csv": File(history(past + [b"50,A,1,1,1,1,1"]), 0o666),
+                          "game1": Dir(0o555), "out": Dir(0o777)}),
+            other_user=True, posix_only="permission bits"),
+        rankvold("too-many-open-files-for-the-history", ["/JSON", "/HIST", "/GDIR=game1/"],
+                 dict(game, **{"game1/Rankvold.csv": File(history(past + [
+                     b"50,The Feds,1,1,1,1,1"]))}),
+                 open_files=6, posix_only="resource limits", emulated=False),
     ]
 
     # Whole random games in random styles: the mixtures.
@@ -631,6 +690,17 @@ def dailyhost_cases(rng):
         config_case("long-lines", File(lines([b"1996", b"H" * 400, b"2", b"1" + b"0" * 40]))),
         config_case("wide-count", File(door_config(b"65538"))),
         config_case("short-file", File(lines([b"1996", b"HKTD", b"2"]))),
+        # The door's files keep to the rule for links of every file.
+        dailyhost("door-config-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                                extra={
+            "door/KTDDOOR.CFG": Link("../elsewhere/KTDDOOR.CFG", owner=NOBODY),
+            "elsewhere/KTDDOOR.CFG": File(door_config(2))}),
+            posix_only="symbolic links of another user"),
+        dailyhost("game-names-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                               extra={
+            "door/GAMENAME.CFG": Link("../elsewhere/GAMENAME.CFG", owner=NOBODY),
+            "elsewhere/GAMENAME.CFG": File(ALL_DAYS + CR_LF + ALL_DAYS + CR_LF)}),
+            posix_only="symbolic links of another user"),
     ]
 
     # The two lists.
@@ -758,6 +828,13 @@ def dailyhost_cases(rng):
             "door/night.log": File(b"x" * 4095 + b"\n")}), file_size_limit=4096,
             posix_only="resource limits"),
         dailyhost("log-too-long", ["--log=" + "l" * 4100], two),
+        dailyhost("log-hard-link", log, night(1, [b"A"], [ALL_DAYS], extra={
+            "door/night.log": HardLink("other.txt"), "other.txt": File(b"another file\n")}),
+            posix_only="hard links made by root"),
+        dailyhost("too-many-open-files", log, two, open_files=5, posix_only="resource limits",
+                  emulated=False),
+        dailyhost("too-many-open-files-for-the-lists", [], two, open_files=7,
+                  posix_only="resource limits", emulated=False),
         dailyhost("time-limit-zero", ["--time-limit=0s"], two),
         dailyhost("time-limit-without-unit", ["--time-limit=90"], two),
         dailyhost("time-limit-other-unit", ["--time-limit=2d"], two),
@@ -805,6 +882,11 @@ def dailyhost_cases(rng):
                                                   b"@DAY-6@ GAME3\r\nnot a line\r\n"
                                                   b"@DAY+3@ GAME1\r\n@DAY+0@ GAME0\r\n")),
         journal_case("directory", Dir()),
+        dailyhost("journal-link-of-other-user", log, night(
+            1, [b"A"], [ALL_DAYS], extra={
+                "door/.dailyhost-journal": Link("../elsewhere/journal", owner=NOBODY),
+                "elsewhere/journal": Dated(b"@DAY+0@ GAME1\r\n")}),
+            posix_only="symbolic links of another user"),
         journal_case("lf-only", Dated(b"@DAY+0@ GAME1\n@DAY+0@ GAME3\n")),
         dailyhost(
             "journal-read-only", log, night(1, [b"A"], [ALL_DAYS], extra={
@@ -850,6 +932,23 @@ def dailyhost_cases(rng):
         backup_case("game-files-kept-as-they-are", ["--backup=1"], {
             "door/GAME1/Rankvold.ANS": File(b"board\r\n", 0o600),
             "door/GAME1/sub/skipped": File(b"not copied")}),
+        # BACKUP/ is the door's, each game's folder its owner's: one of
+        # another user's, as an earlier version left it, is refused.
+        backup_case("folder-of-another-user", ["--backup=1"], {
+            "door/BACKUP": Dir(owner=NOBODY),
+            "door/BACKUP/GAME1/turn-0041/Error.Log": File(b"old copy\r\n")}),
+        backup_case("game-folder-of-another-user", ["--backup=1"], {
+            "door/BACKUP/GAME1": Dir(owner=NOBODY),
+            "door/BACKUP/GAME1/.dailyhost-copy/Error.Log": File(b"another's copy\r\n")}),
+        backup_case("of-another-users-game", ["--backup=1"], {
+            "door/GAME1": Dir(0o700, owner=NOBODY),
+            "door/GAME1/PLAYER1.TRN": File(b"turn\r\n", 0o600, owner=NOBODY)}),
+        backup_case("old-copy-file-a-hard-link", ["--backup=1"], {
+            "door/BACKUP/GAME1/turn-0041/Error.Log": HardLink("other.txt"),
+            "other.txt": File(b"another file\r\n", 0o600)},
+            posix_only="hard links made by root"),
+        backup_case("too-many-open-files", ["--backup=1"], {}, open_files=10,
+                    posix_only="resource limits", emulated=False),
     ]
 
     # The last step.
@@ -891,7 +990,7 @@ RANKVOLD_MESSAGES = [
     "The Path you gave is messed up.  Aborting Rankvold.",
     ": the board is written in place.",
     "The score history could not be read: left as it is.",
-    "Runtime error 101 at ",
+    "Runtime error 101 at ", "Runtime error 004 at ",
     "rankvold 1.0.0",
     "Unknown parameter ignored: ",
     "More than one board style was given: only the last, ",
@@ -914,7 +1013,7 @@ DAILYHOST_MESSAGES = [
     "Could not read the launcher's journal.", "Could not write the launcher's journal.",
     "Another dailyhost run is in progress.", "Could not lock the door directory.",
     "Runtime error 106 at KTDDOOR.CFG line ", "Runtime error 005 at KTDPGFS.DAT.",
-    "Runtime error 002 at KTDPGFS.DAT.",
+    "Runtime error 002 at KTDPGFS.DAT.", "Runtime error 004 at ",
     "Runtime error 003 at current directory.",
     "Usage: dailyhost [--dry-run",
     "dailyhost: unknown argument: ", "dailyhost: --day takes a weekday",
@@ -935,17 +1034,18 @@ NIGHT_LOG_LINES = [
     "end: exit code 5 (Runtime error",
     " game due, ", " games due, ", " program failed", " programs failed",
 ]
-RANKVOLD_REASONS = ["File not found", "Path not found", "Too many open files", "Access denied",
-                    "Not a regular file", "Line longer than 16 MiB",
-                    "Symbolic link owned by another user", "Directory not writable"]
+RANKVOLD_REASONS = ["File not found", "Path not found", "Access denied", "Not a regular file",
+                    "Line longer than 16 MiB", "Symbolic link owned by another user",
+                    "Directory not writable", "Hard link"]
 DAILYHOST_REASONS = ["File not found", "Access denied", "Not a regular file", "Not a program",
-                     "Writable by another user", "Line longer than 16 MiB", "Disk write error"]
+                     "Writable by another user", "Line longer than 16 MiB", "Disk write error",
+                     "Hard link", "Owned by another user", "Symbolic link owned by another user"]
 RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/QUIET", "/GDIR=", "/GNUM=", "/NAME=",
                              "--help", "--version"]
 DAILYHOST_OPTIONS = ["--dry-run", "--day=", "--day", "--log=", "--log", "--time-limit=",
                      "--time-limit", "--backup=", "--backup", "--quiet", "--help", "--version"]
-EXIT_CODES = {"rankvold": [0, 1, 101],
-              "dailyhost": [0, 1, 2, 3, 5, 64, 75, 101, 106, "signal 15"]}
+EXIT_CODES = {"rankvold": [0, 1, 4, 101],
+              "dailyhost": [0, 1, 2, 3, 4, 5, 64, 75, 101, 106, "signal 15"]}
 DOOR_FILES = ["Error.Log", "Score.Log", "KTDDOOR.CFG", "KTDPGFS.DAT", "GAMENAME.CFG"]
 
 
