@@ -47,15 +47,25 @@ int main(int argc, char** argv) {
     case StandardOption::kNone:
       break;
   }
-  platform::ClearConsole();
-  platform::WriteConsoleLine("");
-  platform::WriteConsoleLine("Processing.. Please wait..");
-  if (argc <= 1) return ShowHelp();
+  // Read before the start-up lines, which /QUIET leaves out.
   RunSettings settings = ParseCommandLine(argc - 1, argv + 1);
+  if (!settings.quiet) {
+    platform::ClearConsole();
+    platform::WriteConsoleLine("");
+    platform::WriteConsoleLine("Processing.. Please wait..");
+  }
+  if (argc <= 1) return ShowHelp();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '\0' && !IsOption(argv[i])) {
+      platform::WriteConsoleLine(UnknownParameterLine(argv[i]));
+    }
+  }
+  if (settings.severalStyles) platform::WriteConsoleLine(SeveralStylesLine(settings.styleOption));
   if (settings.style == OutputStyle::kNone) {
-    // A misspelt style would otherwise leave an old board in place unseen.
+    // A misspelt style would otherwise leave an old board in place unseen,
+    // and a cron line would see success.
     platform::WriteConsoleLine(kNoStyleGiven);
-    return 0;
+    return 1;
   }
   // The clock is read only for the record that is dated: reading the time
   // zone costs the C library a heap allocation.
@@ -82,5 +92,5 @@ int main(int argc, char** argv) {
     outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);
   }
   if (outcome.IsOk()) outcome = recorded;
-  return platform::EndRun(outcome);
+  return platform::EndRun(outcome, GameDirHint(settings, outcome).CStr());
 }

@@ -276,14 +276,14 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "dailyhost ended with exit code 75.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       {"no log folder", Night::kHostAdvancesNoTurn, false, 75,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
        "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
        "dailyhost ended with exit code 75.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       // The last step fails with a run-time error on standard output.
       {"a read-only list", Night::kListReadOnly, true, 5,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
@@ -292,7 +292,8 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "dailyhost ended with exit code 5.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 games due, 0 hosted, 2 failed; 2 "
+       "programs failed\r\n"},
       // A turn that cannot be read fails no host, and both boards.
       {"boards that fail", Night::kGamesWithoutErrorLog, true, 1,
        "\r\nProcessing.. Please wait..\r\n"
@@ -303,7 +304,7 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "Could not find the Turn Log to get Turn Number.\r\n"
        "  %2\\Error.Log: File not found\r\n"
        "GAME2: the ANSI board ended with exit code 1.\r\n",
-       "end: exit code 0; 2 due, 2 hosted, 0 failed\r\n"},
+       "end: exit code 0; 2 games due, 2 hosted, 0 failed; 0 programs failed\r\n"},
   };
   const std::string data = BOARD_DATA_DIR;
   for (const Case& c : cases) {
