@@ -74,9 +74,7 @@ std::string FullHistoryCsv() {
   PlayerTable table = ElevenRaces();
   for (int turn = 1; turn <= kHistoryTurns; ++turn) {
     for (int i = 0; i < 11; ++i) table.players[i].score += 7 * i - 30;
-    HistoryTurn recorded;
-    RecordedTurn(turn, table, recorded);
-    MergeTurn(history, recorded);
+    MergeTurn(history, turn, table);
   }
   StringSink sink;
   WriteHistory(history, sink);
@@ -93,9 +91,7 @@ void RecordFullHistory(benchmark::State& state) {
     MemorySource source(csv.data(), csv.size());
     TextFileReader reader(source, "Rankvold.csv");
     benchmark::DoNotOptimize(ReadHistory(reader, history).IsOk());
-    HistoryTurn recorded;
-    RecordedTurn(kHistoryTurns + 1, table, recorded);
-    MergeTurn(history, recorded);
+    MergeTurn(history, kHistoryTurns + 1, table);
     CountingSink sink;
     WriteHistory(history, sink);
     benchmark::DoNotOptimize(sink.Count());

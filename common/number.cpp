@@ -1,5 +1,7 @@
 #include "common/number.h"
 
+#include <cstring>
+
 namespace {
 
 int HexDigitValue(char c) {
@@ -48,19 +50,36 @@ ParsedNumber ParseNumber(const char* text, std::size_t length) {
   return {static_cast<std::int32_t>(value), true};
 }
 
+std::size_t PutDecimal(std::int64_t value, char* out) {
+  // Two digits at a time, from the right, straight into place.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::uint64_t rest =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::size_t used = 0;
+  if (value < 0) out[used++] = '-';
+  std::size_t digits = 1;
+  for (std::uint64_t bound = 10; digits < 20 && rest >= bound; bound *= 10) ++digits;
+  used += digits;
+  char* at = out + used;
+  while (rest >= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    std::memcpy(at - 2, kPairs + 2 * rest, 2);
+  } else {
+    at[-1] = static_cast<char>('0' + rest);
+  }
+  return used;
+}
+
 Text<20> NumberText(std::int64_t value) {
-  char digits[24];
-  std::size_t count = 0;
-  // Work on the negative side so that the lowest value needs no special case.
-  std::int64_t rest = value < 0 ? value : -value;
-  do {
-    digits[count++] = static_cast<char>('0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  Text<20> text;
-  if (value < 0) text.Append('-');
-  while (count > 0) text.Append(digits[--count]);
-  return text;
+  char digits[kLongestDecimal];
+  return Text<20>(digits, PutDecimal(value, digits));
 }
 
 Text<32> GroupThousands(const Text<32>& text) {

@@ -22,6 +22,10 @@ ParsedNumber ParseNumber(const Text<N>& text) {
 
 // Decimal digits without leading zeros, "-" in front of a negative value.
 Text<20> NumberText(std::int64_t value);
+// The same characters at `out`, which has room for kLongestDecimal of
+// them, for writers of many numbers; gives their count.
+constexpr std::size_t kLongestDecimal = 20;
+std::size_t PutDecimal(std::int64_t value, char* out);
 
 // One comma before every group of three digits from the right; the minus
 // sign is not counted.

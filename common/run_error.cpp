@@ -78,6 +78,10 @@ ReasonText ReasonOf(int error) {
       return "Reserved device name";
     case cause::kNoProgress:
       return "No progress for 30 seconds";
+    case cause::kHardLink:
+      return "Hard link";
+    case cause::kOwnedByAnotherUser:
+      return "Owned by another user";
     default: {
       ReasonText reason("System error ");
       return reason.Append(NumberText(error));

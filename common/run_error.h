@@ -33,6 +33,8 @@ constexpr int kForeignLink = kFirst + 3;
 constexpr int kWritableByOthers = kFirst + 4;
 constexpr int kReservedDeviceName = kFirst + 5;  // Windows: PRN, AUX, COMn, LPTn
 constexpr int kNoProgress = kFirst + 6;          // a pipe or device stopped taking a write
+constexpr int kHardLink = kFirst + 7;            // a file to be written in place has other names
+constexpr int kOwnedByAnotherUser = kFirst + 8;
 }  // namespace cause
 
 // The DOS number of an error number or a cause: a write that made no
@@ -49,6 +51,9 @@ class Outcome {
  public:
   enum class Kind { kOk, kMessage, kRuntimeError };
 
+  // Provided, so that an outcome is never zeroed whole first (value
+  // initialisation would clear its 4 KB path on every return).
+  Outcome() {}
   static Outcome Ok() { return Outcome(); }
   // Ends the run with up to two fixed console lines: literals, which the
   // outcome refers to rather than copies.
@@ -61,6 +66,13 @@ class Outcome {
   Outcome WithDetail(const PathText& path, const ReasonText& reason) const;
   Outcome WithDetail(const PathText& path, int error) const {
     return WithDetail(path, ReasonOf(error));
+  }
+  // How a file that could not be opened ends the run: this message with
+  // the path and the reason; but when no descriptor is left (4), the
+  // run-time error 004 at `name`, as nothing is wrong with the file itself.
+  Outcome OpenFailed(const PathText& path, int error, const PathText& name) const {
+    if (error == dos::kTooManyOpenFiles) return RuntimeError(error, name);
+    return WithDetail(path, error);
   }
   // A message about line `line` of the file being read, whose path the
   // reader of the file puts in.
@@ -89,9 +101,10 @@ class Outcome {
   int exitCode_ = 0;
   int lineCount_ = 0;
   const char* lines_[2] = {nullptr, nullptr};
-  PathText where_;  // a file's whole path, never cut
   bool hasDetail_ = false;
   ReasonText reason_;
+  // Last: an outcome without a path touches only the memory before it.
+  PathText where_;  // a file's whole path, never cut
 };
 
 // "Runtime error " + three-digit number + " at " + where + "."

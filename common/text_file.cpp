@@ -5,10 +5,15 @@
 #include "common/number.h"
 
 namespace {
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
 constexpr int kBlank = 32;
+
+// How many of the `length` bytes at `from` come before the first `c`.
+std::size_t RunBefore(const char* from, std::size_t length, char c) {
+  const void* found = std::memchr(from, c, length);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from)
+                          : length;
+}
 }  // namespace
 
 int MemorySource::Read(char* buffer, std::size_t capacity, std::size_t& got) {
@@ -54,7 +59,7 @@ Outcome TextFileReader::EndedLine() {
   // line all the same: the next gets the next number.
   ++linesDone_;
   lineBytes_ = 0;
-  crLf_ = false;
+  wholeEnd_ = false;
   return Outcome::Ok();
 }
 
@@ -67,13 +72,18 @@ int TextFileReader::Take(std::size_t count) {
 }
 
 int TextFileReader::TakeLineEnd() {
+  bool lineFeed = buffer_[position_] == kLineFeed;
+  if (!lineEndSeen_) dosLineEnds_ = !lineFeed;
+  lineEndSeen_ = true;
   ++position_;
   ++linesDone_;
   lineBytes_ = 0;
+  wholeEnd_ = lineFeed;
+  if (lineFeed) return 0;
   int c = 0;
   int error = PeekByte(c);
-  crLf_ = error == 0 && c == kLineFeed;
-  if (crLf_) ++position_;
+  wholeEnd_ = error == 0 && c == kLineFeed;
+  if (wholeEnd_) ++position_;
   return error;
 }
 
@@ -81,7 +91,8 @@ Outcome TextFileReader::AtEnd(bool& ended) {
   int c = 0;
   int error = PeekByte(c);
   ended = c == kEnd;
-  return Outcome::FromError(error, Location());
+  // The location is made only for a failure: a text per line read adds up.
+  return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
 }
 
 Outcome TextFileReader::SkipBlankSpace() {
@@ -89,8 +100,8 @@ Outcome TextFileReader::SkipBlankSpace() {
     int c = 0;
     int error = PeekByte(c);
     if (error == 0 && c != kEnd && c <= kBlank) {
-      // A CR is a line end, and counted as one.
-      error = c == kCarriageReturn ? TakeLineEnd() : Take(1);
+      // A line end is counted as one.
+      error = EndsLine(static_cast<char>(c)) ? TakeLineEnd() : Take(1);
     }
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (c == kEnd || c > kBlank) return Outcome::Ok();
@@ -117,9 +128,14 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
     int error = Fill();
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (ended_) return EndedLine();
-    // Take the run of ordinary characters in the buffer at once.
-    std::size_t end = position_;
-    while (end < filled_ && buffer_[end] != kCarriageReturn && buffer_[end] != kEndOfFile) ++end;
+    // Take the run of ordinary characters in the buffer at once: up to a
+    // CR, or an LF unless the file's first line end was a CR, or a Ctrl-Z
+    // before either.
+    const char* from = buffer_ + position_;
+    std::size_t run = RunBefore(from, filled_ - position_, kCarriageReturn);
+    if (!dosLineEnds_) run = RunBefore(from, run, kLineFeed);
+    run = RunBefore(from, run, kEndOfFile);
+    const std::size_t end = position_ + run;
     std::size_t keep = end - position_;
     if (keep > max - length) keep = max - length;
     if (keep > 0) std::memcpy(out + length, buffer_ + position_, keep);
@@ -131,8 +147,31 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
       ended_ = true;
       return EndedLine();
     }
-    return Outcome::FromError(TakeLineEnd(), Location());
+    error = TakeLineEnd();
+    return error == 0 ? Outcome::Ok() : Outcome::RuntimeError(error, Location());
   }
+}
+
+bool TextFileReader::TakeBufferedLine(const char*& line, std::size_t& length) {
+  // Files of DOS line ends only, once the first line end has said so: the
+  // others are read by ReadLine's rule.
+  if (ended_ || position_ >= filled_ || !dosLineEnds_) return false;
+  const char* from = buffer_ + position_;
+  const std::size_t left = filled_ - position_;
+  const void* cr = std::memchr(from, kCarriageReturn, left);
+  if (cr == nullptr) return false;
+  const std::size_t run = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+  if (run + 1 == left || std::memchr(from, kEndOfFile, run) != nullptr) return false;
+  line = from;
+  length = run;
+  // The line end, as TakeLineEnd takes it.
+  position_ += run + 1;
+  ++linesDone_;
+  lineBytes_ = 0;
+  wholeEnd_ = buffer_[position_] == kLineFeed;
+  if (wholeEnd_) ++position_;
+  if (!wholeEnd_ && buffer_[position_] == kEndOfFile) ended_ = true;
+  return true;
 }
 
 Outcome TextFileReader::SkipLine() {

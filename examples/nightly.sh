@@ -1,6 +1,6 @@
 #!/bin/sh
 # dailyhost-night: the nightly run, started in the door directory:
-# dailyhost with this script's arguments (such as --log=FILE
+# dailyhost with this script's arguments (such as --quiet --log=FILE
 # --time-limit=20m --backup=7), then every game's board, in the styles of
 # STYLES, for each game the door has set up (line 3 of KTDDOOR.CFG, at
 # most 30), and the door's overview of its games in the same styles
@@ -67,8 +67,9 @@ while [ "$game" -le "$games" ]; do
       esac
     fi
     # /HIST keeps the game's score history (Rankvold.csv) and shows it on
-    # the page; each style's run records the same turn again.
-    if ! "$RANKVOLD" "/$style" /HIST "/GDIR=GAME$game/" "/GNUM=$game" ${name:+"$name"}; then
+    # the page; each style's run records the same turn again. /QUIET: a
+    # board made says nothing.
+    if ! "$RANKVOLD" "/$style" /HIST /QUIET "/GDIR=GAME$game/" "/GNUM=$game" ${name:+"$name"}; then
       echo "dailyhost-night: GAME$game: the $style board failed" >&2
       failed=1
     fi
@@ -85,7 +86,7 @@ for style in $STYLES; do
       [Jj][Ss][Oo][Nn]) name="/NAME=${WEBDIR%/}/Games.json" ;;
     esac
   fi
-  if ! "$RANKVOLD" "/$style" /DOOR=. ${name:+"$name"}; then
+  if ! "$RANKVOLD" "/$style" /QUIET /DOOR=. ${name:+"$name"}; then
     echo "dailyhost-night: the door's $style overview failed" >&2
     failed=1
   fi

@@ -28,5 +28,6 @@ Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber) {
   if (!path.Cut()) path = platform::FindIgnoringCase(path);
   return platform::ReadTextFile(
       path, "Error.Log", Outcome::Message(1, kTurnLogMissing),
-      [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); });
+      [&](TextFileReader& log) { return ReadTurnNumber(log, turnNumber); },
+      platform::ReadAs::kDirectoryOwner);
 }

@@ -18,7 +18,8 @@ constexpr const char* kErrorLogBroken = "Error.Log is messed up or missing.";
 ParsedNumber ShrinkingWindow(const LineText& line, int column, int widest);
 
 // gameDir + "Error.Log" (found in any letter case): gameDir ends in the
-// path separator.
+// path separator. Run as root, it is read as the game directory's owner
+// (platform::ReadAs), as is Score.Log.
 Outcome ReadTurnNumber(const PathText& gameDir, std::int32_t& turnNumber);
 
 // The same reading over an open log: for tests and fuzzing.

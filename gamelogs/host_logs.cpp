@@ -65,7 +65,8 @@ Outcome ReadScoreLog(TextFileReader& scoreLog, PlayerTable& table) {
 }
 
 Outcome ReadScoreLog(const PathText& gameDir, PlayerTable& table) {
-  return platform::ReadTextFile(LogPath(gameDir, "Score.Log"), "Score.Log",
-                                Outcome::Message(1, kScoreLogMissing),
-                                [&](TextFileReader& log) { return ReadScoreLog(log, table); });
+  return platform::ReadTextFile(
+      LogPath(gameDir, "Score.Log"), "Score.Log", Outcome::Message(1, kScoreLogMissing),
+      [&](TextFileReader& log) { return ReadScoreLog(log, table); },
+      platform::ReadAs::kDirectoryOwner);
 }

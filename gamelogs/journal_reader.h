@@ -43,11 +43,13 @@ class JournalReader {
     std::int32_t day;
     std::int16_t game;
   };
-  PathText path_;
-  std::int32_t today_ = 0;
-  Text<10> todayText_;
-  Entry entries_[kMostEntries];
+  // The small members first and the path last: a journal touches only the
+  // memory its entries and its path's characters reach.
   int count_ = 0;
   // Lines were passed over: unreadable, past the week, or beyond the most.
   bool stale_ = false;
+  std::int32_t today_ = 0;
+  Text<10> todayText_;
+  Entry entries_[kMostEntries];
+  PathText path_;
 };

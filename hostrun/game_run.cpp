@@ -12,47 +12,73 @@
 
 namespace {
 
-void RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
-  GameName game = GameDirName(gameNumber);
+// Whether the game is to be hosted tonight, as the console and the log say.
+// Apart, as what else a game's run writes before and after its programs,
+// so that their texts lie in no frame held while the programs run.
+[[gnu::noinline]] bool IsHostedTonight(Night& night, std::int16_t gameNumber, const GameName& game,
+                                       const GameLines& lines) {
   LogText logLine(game);
+  // What is as it should be goes unsaid on a quiet night; the log has it.
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
-    platform::WriteConsoleLine(kNotDueToday);
+    if (!night.options.quiet) platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
-    return;
+    return false;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
-    platform::WriteConsoleLine(said.Append(" was hosted today already."));
+    if (!night.options.quiet) platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
-    return;
+    return false;
   }
   ++night.gamesDue;
   night.log->Write(logLine.Append(": due on ").Append(WeekdayName(night.dayOfWeek)));
-  // The directory is one argument, whatever characters its path holds.
-  PathText gameDir = InWorkDir(night.workDir, game.CStr());
-  if (night.options.backups > 0 && !BackUpGame(night, game, gameDir)) return;
-  if (WantsComputerPlayer(lines.config)) {
-    LineText tail = ComputerPlayerTail(lines.config);
-    StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
-                 tail.Length(), platform::Tail::kCommandTail);
-    if (platform::StopRequested() != 0) return;
-  }
-  // Before the host starts: a run after one that stopped while it ran
-  // must not host the game again.
+  return true;
+}
+
+// Before the host starts: a run after one that stopped while it ran must
+// not host the game again. Fails only with no descriptor left.
+[[gnu::noinline]] Outcome RecordHostStart(Night& night, std::int16_t gameNumber) {
   Outcome recorded = night.journal->Record(gameNumber);
+  if (recorded.kind() == Outcome::Kind::kRuntimeError) return recorded;
   if (!recorded.IsOk()) {
     platform::WriteConsoleLine(recorded.Line(0));
     platform::WriteConsoleLine(recorded.DetailLine());
   }
-  Turn before = ReadTurn(gameDir);
+  return Outcome::Ok();
+}
+
+// Fails only for what ends the night at once: no descriptor left.
+Outcome RunGame(Night& night, std::int16_t gameNumber, const GameLines& lines) {
+  GameName game = GameDirName(gameNumber);
+  if (!IsHostedTonight(night, gameNumber, game, lines)) return Outcome::Ok();
+  // The directory is one argument, whatever characters its path holds.
+  PathText gameDir = InWorkDir(night.workDir, game.CStr());
+  if (night.options.backups > 0) {
+    bool copied = false;
+    Outcome outcome = BackUpGame(night, game, gameDir, copied);
+    if (!outcome.IsOk() || !copied) return outcome;
+  }
+  if (WantsComputerPlayer(lines.config)) {
+    LineText tail = ComputerPlayerTail(lines.config);
+    StartProgram(night, game, InWorkDir(night.workDir, kComputerPlayerName), tail.Data(),
+                 tail.Length(), platform::Tail::kCommandTail);
+    if (platform::StopRequested() != 0) return Outcome::Ok();
+  }
+  Outcome outcome = RecordHostStart(night, gameNumber);
+  if (!outcome.IsOk()) return outcome;
+  Turn before;
+  outcome = ReadTurn(gameDir, before);
+  if (!outcome.IsOk()) return outcome;
   // Hosted: the host ran, ended well and advanced the turn (when it was
   // known), whatever the computer player did.
   bool ended = StartProgram(night, game, InWorkDir(night.workDir, kHostName), gameDir.Data(),
                             gameDir.Length(), platform::Tail::kOneArgument);
   // A host under DOSBox ends with 0 whatever it did: the turn tells.
-  bool advanced = CheckTurn(night, game, before, gameDir);
+  bool advanced = true;
+  outcome = CheckTurn(night, game, before, gameDir, advanced);
   if (ended && !advanced) ++night.programsFailed;
   if (ended && advanced) ++night.gamesHosted;
+  return outcome;
 }
 
 }  // namespace
@@ -65,7 +91,7 @@ Outcome RunNight(Night& night, std::int16_t gamesToRun) {
     GameLines lines;
     outcome = lists.Read(lines);
     if (!outcome.IsOk() || platform::StopRequested() != 0) break;
-    RunGame(night, gameNumber, lines);
+    outcome = RunGame(night, gameNumber, lines);
   }
   if (outcome.IsOk()) outcome = lists.Close();
   if (!outcome.IsOk()) {

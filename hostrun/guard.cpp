@@ -7,12 +7,14 @@
 #include "platform/directory_copy.h"
 #include "platform/files.h"
 
-Turn ReadTurn(const PathText& gameDir) {
+Outcome ReadTurn(const PathText& gameDir, Turn& turn) {
   PathText dir(gameDir);
   dir.Append(platform::kPathSeparator);
-  Turn turn;
-  turn.known = !dir.Cut() && ReadTurnNumber(dir, turn.number).IsOk();
-  return turn;
+  turn = Turn();
+  if (dir.Cut()) return Outcome::Ok();
+  Outcome outcome = ReadTurnNumber(dir, turn.number);
+  turn.known = outcome.IsOk();
+  return outcome.ExitCode() == dos::kTooManyOpenFiles ? outcome : Outcome::Ok();
 }
 
 namespace {
@@ -58,24 +60,31 @@ void ReportGuardFailure(Night& night, const GameName& game, const char* what, co
 
 }  // namespace
 
-bool BackUpGame(Night& night, const GameName& game, const PathText& gameDir) {
+Outcome BackUpGame(Night& night, const GameName& game, const PathText& gameDir, bool& copied) {
+  copied = false;
   PathText into = InWorkDir(night.workDir, kBackupDirName);
   into.Append(platform::kPathSeparator).Append(game);
-  Text<32> name = BackupName(ReadTurn(gameDir), night.started);
+  Turn turn;
+  Outcome outcome = ReadTurn(gameDir, turn);
+  if (!outcome.IsOk()) return outcome;
+  Text<32> name = BackupName(turn, night.started);
   PathText copy(into);
   copy.Append(platform::kPathSeparator).Append(name);
   int files = 0;
   int code = platform::CopyDirectoryFiles(gameDir.CStr(), into.CStr(), name.CStr(), files);
+  if (code == dos::kTooManyOpenFiles) return Outcome::RuntimeError(code, copy);
   if (code != 0) {
     ReportGuardFailure(night, game, "the backup failed", copy, code,
                        ": its programs were not started");
-    return false;
+    return Outcome::Ok();
   }
+  copied = true;
   LogText line(game);
   line.Append(": backed up ").Append(NumberText(files)).Append(files == 1 ? " file" : " files");
   night.log->Write(line.Append(" to \"").Append(copy).Append('"'));
   int removed = 0;
   code = platform::RemoveOldCopies(into.CStr(), night.options.backups, removed);
+  if (code == dos::kTooManyOpenFiles) return Outcome::RuntimeError(code, into);
   if (code != 0) {
     ReportGuardFailure(night, game, "older backups could not be removed", into, code, "");
   } else if (removed > 0) {
@@ -83,16 +92,20 @@ bool BackUpGame(Night& night, const GameName& game, const PathText& gameDir) {
     pruned.Append(": removed ").Append(NumberText(removed));
     night.log->Write(pruned.Append(removed == 1 ? " older backup" : " older backups"));
   }
-  return true;
+  return Outcome::Ok();
 }
 
-bool CheckTurn(Night& night, const GameName& game, const Turn& before, const PathText& gameDir) {
+Outcome CheckTurn(Night& night, const GameName& game, const Turn& before, const PathText& gameDir,
+                  bool& advanced) {
+  advanced = true;
   LogText line(game);
   if (!before.known) {
     night.log->Write(line.Append(": turn unknown"));
-    return true;
+    return Outcome::Ok();
   }
-  Turn after = ReadTurn(gameDir);
+  Turn after;
+  Outcome outcome = ReadTurn(gameDir, after);
+  if (!outcome.IsOk()) return outcome;
   // The arrow is UTF-8, as a sysop's terminal shows it, spelt in bytes so
   // that no compiler's character set changes it.
   line.Append(": turn ").Append(NumberText(before.number)).Append(" \xE2\x86\x92 ");
@@ -102,10 +115,11 @@ bool CheckTurn(Night& night, const GameName& game, const Turn& before, const Pat
     night.log->Write(line.Append(NumberText(after.number)).Append(": the host did not advance it"));
   } else {
     night.log->Write(line.Append(NumberText(after.number)));
-    return true;
+    return Outcome::Ok();
   }
   LineText said(game);
   said.Append(": ").Append(kHostName).Append(" did not advance the turn from ");
   platform::WriteConsoleLine(said.Append(NumberText(before.number)).Append('.'));
-  return false;
+  advanced = false;
+  return Outcome::Ok();
 }

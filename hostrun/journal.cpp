@@ -1,5 +1,6 @@
 #include "hostrun/journal.h"
 
+#include "gamelogs/door_files.h"
 #include "platform/append_file.h"
 #include "platform/replacement_file.h"
 
@@ -12,7 +13,8 @@ Outcome Journal::Prune() {
     error = file.Write(line.Data(), line.Length());
   }
   if (error == 0) error = file.Commit();
-  if (error != 0) return Outcome::Message(1, kJournalUnwritable).WithDetail(path_, error);
+  if (error != 0)
+    return Outcome::Message(1, kJournalUnwritable).OpenFailed(path_, error, kJournalName);
   stale_ = false;
   return Outcome::Ok();
 }
@@ -23,7 +25,8 @@ Outcome Journal::Record(int gameNumber) {
   int error = file.Open(path_.CStr());
   if (error == 0) error = file.Write(line.Data(), line.Length());
   if (error == 0) error = file.Close();
-  if (error != 0) return Outcome::Message(1, kJournalUnwritable).WithDetail(path_, error);
+  if (error != 0)
+    return Outcome::Message(1, kJournalUnwritable).OpenFailed(path_, error, kJournalName);
   if (count_ < kMostEntries) entries_[count_++] = {today_, static_cast<std::int16_t>(gameNumber)};
   return Outcome::Ok();
 }

@@ -13,12 +13,12 @@
 // error number uses).
 constexpr int kSomeProgramFailed = 75;
 
-// One night of the door in workDir.
+// One night of the door in workDir. The paths last, as in the options: a
+// night touches only the memory that their characters reach, not a page
+// for each end of a path.
 struct Night {
-  PathText workDir;
   platform::LocalTime started;
   int dayOfWeek = 0;  // the day whose games run (today, or --day)
-  LauncherOptions options;
   NightLog* log = nullptr;
   Journal* journal = nullptr;
   // What happened, for the exit code and the log's last line.
@@ -26,4 +26,6 @@ struct Night {
   int gamesHosted = 0;
   int programsFailed = 0;
   bool stopped = false;
+  LauncherOptions options;
+  PathText workDir;
 };

@@ -32,7 +32,7 @@ Outcome NightLog::Open(const PathText& file) {
   if (file.Empty()) return Outcome::Ok();
   path_ = file;
   int error = file_.Open(file.CStr());
-  if (error != 0) return Outcome::Message(1, kLogUnopenable).WithDetail(file, error);
+  if (error != 0) return Outcome::Message(1, kLogUnopenable).OpenFailed(file, error, file);
   return Outcome::Ok();
 }
 

@@ -27,6 +27,6 @@ class NightLog {
 
  private:
   platform::AppendFile file_;
-  PathText path_;
   bool failed_ = false;
+  PathText path_;  // last: only its characters are touched
 };

@@ -31,17 +31,21 @@ const char* BaseName(const PathText& program) {
   return name;
 }
 
-}  // namespace
-
-bool StartProgram(Night& night, const GameName& game, const PathText& program, const char* tail,
-                  std::size_t tailLength, platform::Tail form) {
+// The log's line for a program about to start. Apart, as the one for its
+// end, so that neither lies in a frame held while the program runs.
+[[gnu::noinline]] void LogStarting(Night& night, const GameName& game, const PathText& program,
+                                   const char* tail, std::size_t tailLength, platform::Tail form) {
   LogText started(game);
   started.Append(": starting \"").Append(program).Append('"');
   started.Append(platform::DescribeArguments(tail, tailLength, form));
   night.log->Write(started);
-  platform::ProgramEnd end;
-  int code = platform::RunProgram(program.CStr(), tail, tailLength, form,
-                                  night.options.timeLimitSeconds, end);
+}
+
+// How the program ended or could not start, on the log and, for a
+// failure, on the console; false for a failure, which counts against the
+// night.
+[[gnu::noinline]] bool ReportEnd(Night& night, const GameName& game, const PathText& program,
+                                 int code, const platform::ProgramEnd& end) {
   LogText ended(game);
   ended.Append(": ").Append(BaseName(program));
   if (code != 0) {
@@ -73,4 +77,15 @@ bool StartProgram(Night& night, const GameName& game, const PathText& program, c
     ++night.programsFailed;
   }
   return !failed;
+}
+
+}  // namespace
+
+bool StartProgram(Night& night, const GameName& game, const PathText& program, const char* tail,
+                  std::size_t tailLength, platform::Tail form) {
+  LogStarting(night, game, program, tail, tailLength, form);
+  platform::ProgramEnd end;
+  int code = platform::RunProgram(program.CStr(), tail, tailLength, form,
+                                  night.options.timeLimitSeconds, end);
+  return ReportEnd(night, game, program, code, end);
 }

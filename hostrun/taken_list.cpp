@@ -10,7 +10,8 @@ Outcome TakeGameConfig(const PathText& workDir, PathText& path, bool& taken) {
   PathText takenPath = LauncherFile(workDir, kTakenGameConfigName);
   int error = platform::RenameFile(path.CStr(), takenPath.CStr());
   if (error != 0) {
-    return Outcome::Message(1, kGameConfigMissing, kLogIntoDoor).WithDetail(path, error);
+    return Outcome::Message(1, kGameConfigMissing, kLogIntoDoor)
+        .OpenFailed(path, error, kGameConfigName);
   }
   path = takenPath;
   taken = true;

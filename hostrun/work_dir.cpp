@@ -17,6 +17,7 @@ Outcome LockWorkDir(const PathText& workDir, platform::DirectoryLock& lock) {
   int error = lock.Acquire(lockFile.CStr());
   if (error == platform::DirectoryLock::kHeldElsewhere) return Outcome::Message(1, kRunInProgress);
   // Going on without the lock could host a game twice at once.
-  if (error != 0) return Outcome::Message(1, kCannotLock).WithDetail(lockFile, error);
+  if (error != 0)
+    return Outcome::Message(1, kCannotLock).OpenFailed(lockFile, error, kLockFileName);
   return Outcome::Ok();
 }

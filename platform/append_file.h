@@ -9,8 +9,8 @@ namespace platform {
 // A file that lines are added to at its end, each with a single write, so
 // that lines of two writers never mix (a log, a journal). It is created
 // when missing; a link in its path is followed only as ReplacementFile
-// (replacement_file.h) follows one, and only a regular file (or a name of the process's own
-// streams, such as /dev/stderr) is written.
+// (replacement_file.h) follows one, and only a regular file with no other name (a hard link is
+// cause::kHardLink), or a name of the process's own streams such as /dev/stderr, is written.
 class AppendFile {
  public:
   AppendFile() = default;

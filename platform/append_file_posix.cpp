@@ -33,6 +33,11 @@ int AppendFile::Open(const char* path) {
     close(fd);
     return cause::kNotRegularFile;
   }
+  // Lines added through a second name would land in whatever file that is.
+  if (found.descriptor < 0 && info.st_nlink != 1) {
+    close(fd);
+    return cause::kHardLink;
+  }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
   return 0;

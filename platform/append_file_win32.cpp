@@ -14,6 +14,11 @@ int AppendFile::Open(const char* path) {
   Close();
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
+  // Lines go to a file of a disk alone: a device is not even opened.
+  PathKind kind = PathKind::kDiskFile;
+  int refused = KindOfPath(wide, kind);
+  if (refused == 0 && kind != PathKind::kDiskFile) refused = cause::kNotRegularFile;
+  if (refused != 0) return refused;
   // FILE_APPEND_DATA alone: every write goes to the end, as O_APPEND does.
   HANDLE file = CreateFileW(wide.data, FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -21,6 +26,12 @@ int AppendFile::Open(const char* path) {
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
     return cause::kNotRegularFile;
+  }
+  // Lines added through a second name would land in whatever file that is.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(file, &info) && info.nNumberOfLinks != 1) {
+    CloseHandle(file);
+    return cause::kHardLink;
   }
   handle_ = FromHandle(file);
   return 0;

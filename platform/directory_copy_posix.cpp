@@ -10,6 +10,7 @@
 
 #include "common/run_error.h"
 #include "platform/errors.h"
+#include "platform/file_identity.h"
 #include "platform/path_walk_posix.h"
 #include "platform/posix_io.h"
 
@@ -22,10 +23,6 @@ namespace {
 // one of them found at the start was left by a stopped run.
 constexpr const char* kCopyTemporary = ".dailyhost-copy";
 constexpr const char* kCopyReplaced = ".dailyhost-replaced";
-
-// How deep missing folders above a copy are made: the backup folder and the
-// game's folder in it.
-constexpr int kFoldersMade = 2;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -41,51 +38,43 @@ int TakeModeAndOwner(int fd, const struct stat& like) {
   return 0;
 }
 
-// Opens the folder at `path`, making it with `like`'s mode when it is
-// missing, and its parent too when `depth` allows.
-int OpenFolderMaking(const char* path, const struct stat& like, int depth, int& fd) {
+// Opens the folder at `path` that copies go into, making it when missing
+// with the owner and mode of `like`, or with no `like` those of the folder
+// that holds it. One that exists must belong to `owner`, or with no `like`
+// to the owner of the folder that holds it, to root or to the running
+// user: a folder of another user's would let him move or remove what is
+// put in it (cause::kOwnedByAnotherUser).
+int OpenCopiesFolder(const char* path, const struct stat* like, uid_t owner, int& fd) {
   fd = -1;
   Found found;
   int error = FindName(path, found, true);
-  if (error == dos::kPathNotFound && depth > 1) {
-    PathText parent(path);
-    std::size_t start = LastComponent(parent);
-    if (start <= 1) return error;
-    parent = PathText(parent.Data(), start - 1);
-    int parentFd = -1;
-    error = OpenFolderMaking(parent.CStr(), like, depth - 1, parentFd);
-    if (error != 0) return error;
-    close(parentFd);
-    error = FindName(path, found, true);
-  }
   if (error != 0) return error;
   if (found.descriptor >= 0) return cause::kNotRegularFile;
-  if (!found.exists) {
-    if (mkdirat(found.directory, found.name.CStr(), 0700) != 0 && errno != EEXIST) {
-      error = DosError(errno, dos::kAccessDenied);
-      close(found.directory);
-      return error;
-    }
+  struct stat holder;
+  if (fstat(found.directory, &holder) != 0) error = DosError(errno, dos::kAccessDenied);
+  if (error == 0 && found.exists && !S_ISDIR(found.info.st_mode)) error = dos::kAccessDenied;
+  bool made = false;
+  if (error == 0 && !found.exists) {
+    made = mkdirat(found.directory, found.name.CStr(), 0700) == 0;
+    if (!made && errno != EEXIST) error = DosError(errno, dos::kAccessDenied);
+  }
+  if (error == 0) {
     fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    close(found.directory);
-    if (fd < 0) return DosError(errno, dos::kAccessDenied);
-    error = TakeModeAndOwner(fd, like);
-    if (error != 0) CloseQuietly(fd);
-    return error;
+    if (fd < 0) error = DosError(errno, dos::kAccessDenied);
   }
-  if (!S_ISDIR(found.info.st_mode)) {
-    close(found.directory);
-    return dos::kAccessDenied;
-  }
-  fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   close(found.directory);
-  if (fd < 0) return DosError(errno, dos::kAccessDenied);
   struct stat now;
-  if (fstat(fd, &now) != 0 || !SameFile(now, found.info)) {
-    CloseQuietly(fd);
-    return dos::kAccessDenied;
+  if (error == 0 && fstat(fd, &now) != 0) error = DosError(errno, dos::kAccessDenied);
+  if (error == 0 && found.exists && !SameFile(now, found.info)) error = dos::kAccessDenied;
+  if (error == 0 && made) error = TakeModeAndOwner(fd, like != nullptr ? *like : holder);
+  if (error == 0 && !made) {
+    bool allowed = like != nullptr
+                       ? now.st_uid == owner
+                       : now.st_uid == holder.st_uid || now.st_uid == 0 || now.st_uid == geteuid();
+    if (!allowed) error = cause::kOwnedByAnotherUser;
   }
-  return 0;
+  if (error != 0) CloseQuietly(fd);
+  return error;
 }
 
 // Removes the folder `name` of `parent` with the files in it; none there
@@ -118,7 +107,12 @@ int RemoveCopy(int parent, const char* name) {
 
 // Copies the entry `name` of `source` into `copy` when it is a regular
 // file, with its mode, times and (root) owner; `copied` says whether it was.
-int CopyOneFile(int source, const char* name, int copy, bool& copied) {
+// The file is read as the game's owner (`identity`). Its copy is made by
+// the running user, readable by nobody else until it is whole and has the
+// file's owner: one of root's, made as the game's owner, could be opened by
+// him before it became root's.
+int CopyOneFile(int source, const char* name, int copy, OwnerIdentity& identity, uid_t owner,
+                bool& copied) {
   copied = false;
   int in = OpenAt(source, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   if (in < 0) {
@@ -136,21 +130,16 @@ int CopyOneFile(int source, const char* name, int copy, bool& copied) {
     return 0;
   }
   fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  identity.Leave();
   int out = OpenAt(copy, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (out < 0) {
-    int error = DosError(errno, dos::kAccessDenied);
-    close(in);
-    return error;
-  }
+  int error = out < 0 ? DosError(errno, dos::kAccessDenied) : 0;
   char buffer[16384];
-  int error = 0;
-  for (;;) {
+  while (error == 0) {
     ssize_t count = read(in, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) error = DosError(errno, dos::kDiskReadError);
     if (count <= 0) break;
     error = WriteAll(out, buffer, static_cast<std::size_t>(count));
-    if (error != 0) break;
   }
   close(in);
   if (error == 0) error = TakeModeAndOwner(out, info);
@@ -159,57 +148,99 @@ int CopyOneFile(int source, const char* name, int copy, bool& copied) {
   if (error == 0 && fsync(out) != 0 && errno != EINVAL) {
     error = DosError(errno, dos::kDiskWriteError);
   }
-  int closed = CloseChecked(out, dos::kDiskWriteError);
-  if (error == 0) error = closed;
+  if (out >= 0) {
+    int closed = CloseChecked(out, dos::kDiskWriteError);
+    if (error == 0) error = closed;
+  }
+  int entered = identity.Enter(owner);
+  if (error == 0) error = entered;
   copied = error == 0;
   return error;
 }
 
 // Fills the open folder `copy` from `source`.
-int CopyFiles(int source, int copy, int& files) {
+int CopyFiles(int source, int copy, OwnerIdentity& identity, uid_t owner, int& files) {
   int list = fcntl(source, F_DUPFD_CLOEXEC, 0);
   if (list < 0) return DosError(errno, dos::kDiskReadError);
   int error = 0;
   ForEachEntry(list, [&](const char* entry) {
     if (error != 0 || IsDotOrDotDot(entry)) return;
     bool copied = false;
-    error = CopyOneFile(source, entry, copy, copied);
+    error = CopyOneFile(source, entry, copy, identity, owner, copied);
     if (copied) ++files;
   });
   return error;
+}
+
+// Opens the directory at `path`, reached by the walk; `info` gets what it is.
+int OpenDirectory(const char* path, int& fd, struct stat& info) {
+  fd = -1;
+  Found found;
+  int error = FindName(path, found, true);
+  // As open's ENOENT and ENOTDIR.
+  if (error == dos::kPathNotFound && found.missing) return dos::kFileNotFound;
+  if (error != 0) return error;
+  if (found.descriptor >= 0 || !found.exists || !S_ISDIR(found.info.st_mode)) {
+    if (found.directory >= 0) close(found.directory);
+    return found.exists || found.descriptor >= 0 ? dos::kPathNotFound : dos::kFileNotFound;
+  }
+  fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  close(found.directory);
+  if (fd < 0) return DosError(errno, dos::kPathNotFound);
+  if (fstat(fd, &info) != 0 || !SameFile(info, found.info)) {
+    CloseQuietly(fd);
+    return dos::kPathNotFound;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int CopyDirectoryFiles(const char* from, const char* into, const char* name, int& files) {
   files = 0;
-  int source = OpenRetrying(from, O_RDONLY | O_DIRECTORY);
-  if (source < 0) return DosError(errno, dos::kPathNotFound);
+  int source = -1;
   struct stat like;
-  if (fstat(source, &like) != 0) {
-    int error = DosError(errno, dos::kPathNotFound);
-    close(source);
-    return error;
-  }
+  int error = OpenDirectory(from, source, like);
+  if (error != 0) return error;
+  // The folder of all copies first, then the game's own in it.
+  PathText above(into);
+  std::size_t start = LastComponent(above);
   int target = -1;
-  int error = OpenFolderMaking(into, like, kFoldersMade, target);
+  if (start <= 1) error = dos::kPathNotFound;
+  if (error == 0)
+    error = OpenCopiesFolder(PathText(above.Data(), start - 1).CStr(), nullptr, 0, target);
+  CloseQuietly(target);
+  // Run as root, the game's copies are its owner's to keep: everything in
+  // their folder is done as he may do it.
+  const uid_t owner = geteuid() == 0 ? like.st_uid : geteuid();
+  if (error == 0) error = OpenCopiesFolder(into, &like, owner, target);
   if (error != 0) {
     close(source);
     return error;
   }
+  OwnerIdentity identity;
+  error = identity.Enter(owner);
   // What a stopped run left.
-  RemoveCopy(target, kCopyTemporary);
-  RemoveCopy(target, kCopyReplaced);
+  if (error == 0) {
+    RemoveCopy(target, kCopyTemporary);
+    RemoveCopy(target, kCopyReplaced);
+  }
   int copy = -1;
-  if (mkdirat(target, kCopyTemporary, 0700) != 0) {
+  if (error == 0 && mkdirat(target, kCopyTemporary, 0700) != 0) {
     error = DosError(errno, dos::kAccessDenied);
-  } else {
+  } else if (error == 0) {
     copy = OpenAt(target, kCopyTemporary, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
     if (copy < 0) error = DosError(errno, dos::kAccessDenied);
   }
-  if (error == 0) error = CopyFiles(source, copy, files);
+  if (error == 0) error = CopyFiles(source, copy, identity, owner, files);
   // The folder's mode last: a read-only one could not have been filled.
-  if (error == 0) error = TakeModeAndOwner(copy, like);
+  // Its owner's group may be one he is not in: given by the running user.
+  if (error == 0) {
+    identity.Leave();
+    error = TakeModeAndOwner(copy, like);
+    int entered = identity.Enter(owner);
+    if (error == 0) error = entered;
+  }
   if (error == 0 && fsync(copy) != 0 && errno != EINVAL) {
     error = DosError(errno, dos::kDiskWriteError);
   }
@@ -241,19 +272,16 @@ int CopyDirectoryFiles(const char* from, const char* into, const char* name, int
 
 int RemoveOldCopies(const char* into, int keep, int& removed) {
   removed = 0;
-  Found found;
-  int error = FindName(into, found, true);
+  int folder = -1;
+  struct stat info;
+  int error = OpenDirectory(into, folder, info);
   if (error != 0) return error;
-  if (found.descriptor >= 0 || !found.exists || !S_ISDIR(found.info.st_mode)) {
-    if (found.directory >= 0) close(found.directory);
-    return dos::kPathNotFound;
-  }
-  int folder = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  close(found.directory);
-  if (folder < 0) return DosError(errno, dos::kPathNotFound);
+  // As the owner of the folder, whose copies they are.
+  OwnerIdentity identity;
+  error = identity.Enter(info.st_uid);
   // One pass a removal, each finding the oldest: no list to hold, and a
   // night removes one copy.
-  for (;;) {
+  while (error == 0) {
     int count = 0;
     NameText oldest;
     struct timespec oldestTime = {};
@@ -264,13 +292,13 @@ int RemoveOldCopies(const char* into, int keep, int& removed) {
     }
     lseek(list, 0, SEEK_SET);
     ForEachEntry(list, [&](const char* entry) {
-      struct stat info;
-      if (entry[0] == '.' || fstatat(folder, entry, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISDIR(info.st_mode)) {
+      struct stat entryInfo;
+      if (entry[0] == '.' || fstatat(folder, entry, &entryInfo, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISDIR(entryInfo.st_mode)) {
         return;
       }
       NameText name(entry);
-      const struct timespec& time = info.st_mtim;
+      const struct timespec& time = entryInfo.st_mtim;
       bool older = count == 0 || time.tv_sec < oldestTime.tv_sec ||
                    (time.tv_sec == oldestTime.tv_sec &&
                     (time.tv_nsec < oldestTime.tv_nsec || (time.tv_nsec == oldestTime.tv_nsec &&
@@ -286,6 +314,7 @@ int RemoveOldCopies(const char* into, int keep, int& removed) {
     if (error != 0) break;
     ++removed;
   }
+  identity.Leave();
   close(folder);
   return error;
 }

@@ -104,6 +104,14 @@ int CopyDirectoryFiles(const char* from, const char* into, const char* name, int
       error = dos::kPathNotFound;
       return;
     }
+    // An entry that the system takes for a device (a file "com1" that Wine
+    // shows from its host) is no file of the game: left out, unopened.
+    PathKind sourceKind = PathKind::kDiskFile;
+    PathKind targetKind = PathKind::kDiskFile;
+    if (KindOfPath(source, sourceKind) != 0 || sourceKind != PathKind::kDiskFile ||
+        KindOfPath(target, targetKind) != 0 || targetKind != PathKind::kDiskFile) {
+      return;
+    }
     // The system's copy keeps the attributes and times.
     if (!CopyFileW(source.data, target.data, TRUE)) {
       error = LastError(dos::kDiskWriteError);

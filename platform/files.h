@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// Whose file-system identity a file is read with. Run as root, the files of
+// a game are read with that of the owner of the directory that holds them
+// (his user and groups, as /etc/passwd and /etc/group give them), so that
+// root reads there only what he may (platform/file_identity.h).
+enum class ReadAs { kRunningUser, kDirectoryOwner };
+
 class InputFile final : public ByteSource {
  public:
   InputFile() = default;
@@ -23,8 +29,11 @@ class InputFile final : public ByteSource {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // A directory is refused: it is not a file that can be read.
-  int Open(const char* path);
+  // The path is walked as ReplacementFile walks one (replacement_file.h):
+  // another user's symbolic link is not followed (cause::kForeignLink).
+  // Only a regular file is opened: anything else, a directory or a device
+  // included, is cause::kNotRegularFile without being opened.
+  int Open(const char* path, ReadAs as = ReadAs::kRunningUser);
   int Read(char* buffer, std::size_t capacity, std::size_t& got) override;
   int Close();
 
@@ -41,12 +50,16 @@ extern const char kPathSeparator;
 PathText FindIgnoringCase(const PathText& path);
 
 // A file with no write permission bit at all counts as read-only, as the
-// DOS attribute does, and its delete is refused with 5 whoever asks.
+// DOS attribute does, and its delete is refused with 5 whoever asks. These
+// three walk the path as InputFile does.
 int DeleteFile(const char* path);
 
 // Whether `path` names a file that has no write permission bit at all (on
 // Windows, the read-only attribute): such a file is read where it is.
 bool IsReadOnlyFile(const char* path);
+
+// Whether `path` names a directory, a link to one included.
+bool IsDirectory(const char* path);
 
 // Renames `from` to `to` in the same directory, replacing `to`; a link is
 // renamed itself, never followed.

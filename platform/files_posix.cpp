@@ -7,6 +7,7 @@
 
 #include "common/run_error.h"
 #include "platform/errors.h"
+#include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/path_walk_posix.h"
 
@@ -36,19 +37,33 @@ InputFile::~InputFile() {
   if (handle_ >= 0) close(static_cast<int>(handle_));
 }
 
-int InputFile::Open(const char* path) {
-  // Non-blocking, so that a FIFO in a log's place does not hang the run
-  // waiting for a writer; reads block again once it is open.
-  int fd = OpenRetrying(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return DosError(errno, dos::kDiskReadError);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  // Only a regular file ends: a device, a FIFO or a directory in a file's
-  // place could be read forever or not at all.
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return cause::kNotRegularFile;
+int InputFile::Open(const char* path, ReadAs as) {
+  Found found;
+  int error = FindRegularFile(path, found);
+  if (error != 0) return error;
+  OwnerIdentity identity;
+  struct stat directory;
+  if (as == ReadAs::kDirectoryOwner) {
+    error = fstat(found.directory, &directory) == 0 ? identity.Enter(directory.st_uid)
+                                                    : DosError(errno, dos::kDiskReadError);
   }
+  // Non-blocking and without following a link: the entry must still be the
+  // regular file that the walk found, never a FIFO put in its place that
+  // would hang the run waiting for a writer.
+  int fd = -1;
+  if (error == 0) {
+    fd = OpenAt(found.directory, found.name.CStr(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) error = DosError(errno, dos::kDiskReadError);
+  }
+  identity.Leave();
+  close(found.directory);
+  if (error != 0) return error;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !SameFile(info, found.info)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle_ = fd;
   return 0;
 }
@@ -72,41 +87,80 @@ int InputFile::Close() {
 }
 
 PathText FindIgnoringCase(const PathText& path) {
+  // The common case in one call: a name that is there as spelt is used so,
+  // and the open walks it with the rule for links.
   struct stat info;
   if (lstat(path.CStr(), &info) == 0 || errno != ENOENT) return path;
+  Found found;
+  if (FindName(path.CStr(), found, true, false) != 0) return path;
+  if (found.descriptor >= 0 || found.exists) {
+    if (found.directory >= 0) close(found.directory);
+    return path;
+  }
   std::size_t nameStart = LastComponent(path);
-  PathText directory = nameStart == 0 ? PathText(".") : PathText(path.Data(), nameStart);
   const char* name = path.CStr() + nameStart;
-  int fd = OpenRetrying(directory.CStr(), O_RDONLY | O_DIRECTORY);
+  int fd = OpenAt(found.directory, ".", O_RDONLY | O_DIRECTORY);
+  close(found.directory);
   if (fd < 0) return path;
-  PathText found = path;
+  PathText matched = path;
   int matches = 0;
   ForEachEntry(fd, [&](const char* entry) {
     if (EqualIgnoringCase(entry, name)) {
       ++matches;
-      found = PathText(path.Data(), nameStart);
-      found.Append(entry);
+      matched = PathText(path.Data(), nameStart);
+      matched.Append(entry);
     }
   });
-  return matches == 1 ? found : path;
+  return matches == 1 ? matched : path;
 }
 
+namespace {
+
+bool IsReadOnly(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+}  // namespace
+
 int DeleteFile(const char* path) {
-  struct stat info;
-  if (lstat(path, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
-    return dos::kAccessDenied;
+  Found found;
+  int error = FindName(path, found, false, false);
+  if (error == dos::kPathNotFound && found.missing) return dos::kFileNotFound;
+  if (error != 0) return error;
+  if (found.descriptor >= 0) return dos::kAccessDenied;
+  if (found.exists && IsReadOnly(found.info)) error = dos::kAccessDenied;
+  if (error == 0 && unlinkat(found.directory, found.name.CStr(), 0) != 0) {
+    error = DosError(errno, dos::kAccessDenied);
   }
-  if (unlink(path) != 0) return DosError(errno, dos::kAccessDenied);
-  return 0;
+  close(found.directory);
+  return error;
 }
 
 bool IsReadOnlyFile(const char* path) {
+  Found found;
+  if (FindName(path, found) != 0) return false;
+  if (found.directory >= 0) close(found.directory);
+  return found.exists && IsReadOnly(found.info);
+}
+
+bool IsDirectory(const char* path) {
   struct stat info;
-  return stat(path, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int RenameFile(const char* from, const char* to) {
-  return rename(from, to) == 0 ? 0 : DosError(errno, dos::kAccessDenied);
+  Found found;
+  int error = FindName(from, found, true, false);
+  if (error == dos::kPathNotFound && found.missing) return dos::kFileNotFound;
+  if (error != 0) return error;
+  if (found.descriptor >= 0) return dos::kAccessDenied;
+  PathText target(to);
+  const char* name = target.CStr() + LastComponent(target);
+  if (renameat(found.directory, found.name.CStr(), found.directory, name) != 0) {
+    error = DosError(errno, dos::kAccessDenied);
+  }
+  close(found.directory);
+  return error;
 }
 
 }  // namespace platform

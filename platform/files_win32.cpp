@@ -33,11 +33,18 @@ InputFile::~InputFile() {
   if (handle_ != -1) CloseHandle(AsHandle(handle_));
 }
 
-int InputFile::Open(const char* path) {
+// Windows has no root that reads every user's files by default: a file is
+// read as the running user whatever `as` says.
+int InputFile::Open(const char* path, ReadAs) {
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
   // Only a file on a disk ends: a directory, a device or a pipe in a
-  // file's place could be read forever or not at all.
+  // file's place could be read forever or not at all. A device is not
+  // even opened.
+  PathKind kind = PathKind::kDiskFile;
+  int refused = KindOfPath(wide, kind);
+  if (refused == 0 && kind != PathKind::kDiskFile) refused = cause::kNotRegularFile;
+  if (refused != 0) return refused;
   DWORD attributes = GetFileAttributesW(wide.data);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return cause::kNotRegularFile;
@@ -82,6 +89,9 @@ PathText FindIgnoringCase(const PathText& path) {
   if (!IsPlainName(path.CStr() + nameStart)) return path;
   WidePath wide;
   if (!ToWide(path.CStr(), wide)) return path;
+  // A device's name is not looked for: the search would reach the device.
+  PathKind kind = PathKind::kDiskFile;
+  if (KindOfPath(wide, kind) != 0 || kind != PathKind::kDiskFile) return path;
   WIN32_FIND_DATAW entry;
   HANDLE search =
       FindFirstFileExW(wide.data, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
@@ -109,6 +119,13 @@ bool IsReadOnlyFile(const char* path) {
   DWORD attributes = GetFileAttributesW(wide.data);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool IsDirectory(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return false;
+  DWORD attributes = GetFileAttributesW(wide.data);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int RenameFile(const char* from, const char* to) {

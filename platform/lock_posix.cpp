@@ -7,6 +7,7 @@
 #include "common/run_error.h"
 #include "platform/errors.h"
 #include "platform/lock.h"
+#include "platform/path_walk_posix.h"
 
 namespace platform {
 
@@ -22,14 +23,23 @@ int DirectoryLock::Acquire(const char* path) {
   // run create or lock a file elsewhere. O_NONBLOCK: a FIFO there must not
   // hold up the open. O_CLOEXEC: a started program holding the descriptor
   // would keep the lock after the launcher has gone.
-  int fd;
-  do {
-    fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
+  // Its directory is reached by the walk of every other file, with its rule
+  // for links; the file itself, whatever it is, is looked at first.
+  Found found;
+  int error = FindName(path, found, true, false);
+  if (error != 0) return error;
+  if (found.descriptor >= 0 || (found.exists && !S_ISREG(found.info.st_mode))) {
+    if (found.directory >= 0) close(found.directory);
+    return cause::kNotRegularFile;
+  }
+  int fd = OpenAt(found.directory, found.name.CStr(),
+                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  error = errno;
+  close(found.directory);
   if (fd < 0) {
     // ELOOP: a link, refused by O_NOFOLLOW; EISDIR: a directory.
-    if (errno == ELOOP || errno == EISDIR) return cause::kNotRegularFile;
-    return DosError(errno, dos::kAccessDenied);
+    if (error == ELOOP || error == EISDIR) return cause::kNotRegularFile;
+    return DosError(error, dos::kAccessDenied);
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -46,7 +56,7 @@ int DirectoryLock::Acquire(const char* path) {
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;  // from 0, length 0: the whole file, however long
   if (fcntl(fd, F_SETLK, &whole) != 0) {
-    int error = errno;
+    error = errno;
     close(fd);
     return error == EACCES || error == EAGAIN ? kHeldElsewhere
                                               : DosError(error, dos::kAccessDenied);

@@ -119,7 +119,7 @@ void RemoveComponent(PathText& path) {
 
 }  // namespace
 
-int FindName(const char* path, Found& found, bool directoryAllowed) {
+int FindName(const char* path, Found& found, bool directoryAllowed, bool lastLinkFollowed) {
   PathText rest(path);
   if (rest.Cut() || rest.Empty()) return dos::kPathNotFound;
   bool absolute = rest[0] == '/';
@@ -171,6 +171,7 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
         return 0;
       }
       close(directory);
+      found.missing = error == ENOENT;
       return error == ENOENT ? dos::kPathNotFound : DosError(error, dos::kPathNotFound);
     }
     struct stat info;
@@ -180,7 +181,10 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
       close(directory);
       return DosError(error, dos::kPathNotFound);
     }
-    if (S_ISDIR(info.st_mode) && last && directoryAllowed) {
+    // Found as it is: a directory at the end where one may be, a link at
+    // the end that is not to be followed.
+    if (last && ((S_ISDIR(info.st_mode) && directoryAllowed) ||
+                 (S_ISLNK(info.st_mode) && !lastLinkFollowed))) {
       close(entry);
       found.directory = directory;
       found.name = name;
@@ -241,6 +245,19 @@ int FindName(const char* path, Found& found, bool directoryAllowed) {
     found.info = info;
     return 0;
   }
+}
+
+int FindRegularFile(const char* path, Found& found) {
+  int error = FindName(path, found, true);
+  if (error == dos::kPathNotFound && found.missing) return dos::kFileNotFound;
+  if (error != 0) return error;
+  if (found.descriptor >= 0) return cause::kNotRegularFile;
+  if (!found.exists || !S_ISREG(found.info.st_mode)) {
+    close(found.directory);
+    found.directory = -1;
+    return found.exists ? cause::kNotRegularFile : dos::kFileNotFound;
+  }
+  return 0;
 }
 
 }  // namespace platform

@@ -77,6 +77,7 @@ struct Found {
   int descriptor = -1;  // a stream's or descriptor's number, when the name is one
   bool exists = false;
   struct stat info = {};  // the entry itself, link not followed, when it exists
+  bool missing = false;   // the walk failed at a directory of the path that does not exist
 };
 
 // Walks `path` from "/" or the current directory one component at a time,
@@ -85,7 +86,15 @@ struct Found {
 // look; its target takes its place in what remains of the path. A link is
 // followed only when it belongs to the running user or to root, any other
 // fails with cause::kForeignLink. A directory at the end is found, not
-// refused, when `directoryAllowed`.
-int FindName(const char* path, Found& found, bool directoryAllowed = false);
+// refused, when `directoryAllowed`; a link at the end is found itself, not
+// followed, when not `lastLinkFollowed`.
+int FindName(const char* path, Found& found, bool directoryAllowed = false,
+             bool lastLinkFollowed = true);
+
+// The walk of `path` to an existing entry, which must be a regular file
+// (cause::kNotRegularFile otherwise, a name of the process's own streams
+// included): its directory and name, and the entry as found. A missing file
+// or directory is 2, as open's ENOENT.
+int FindRegularFile(const char* path, Found& found);
 
 }  // namespace platform

@@ -24,6 +24,19 @@ std::size_t LastComponent(const PathText& path);
 
 bool IsDotOrDotDot(const wchar_t* name);
 
+// What a path names, told from its full path (GetFullPathNameW), its last
+// name and its attributes alone: nothing is opened to find out, as opening
+// a serial port raises its lines and a printer's may print.
+enum class PathKind { kDiskFile, kNullOrConsole, kPipe };
+
+// 0 with the kind; cause::kReservedDeviceName for any other device (PRN,
+// AUX, COM1-COM9, LPT1-LPT9 in every spelling the system takes, "COM1:",
+// "COM1 ", "aux .ans", and any other \\.\ name); cause::kNotRegularFile for
+// an existing name that is no file or folder of a disk (under Wine, a
+// device or FIFO of the host's); or the DOS number of why it could not be
+// told.
+int KindOfPath(const WidePath& path, PathKind& kind);
+
 // Calls `visit` with every entry but "." and ".." of the folder that
 // `prefix` names: a path that ends in a separator or a drive's colon, or
 // empty for the current folder.

@@ -62,6 +62,13 @@ struct ProgramEnd {
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
                std::int64_t timeLimitSeconds, ProgramEnd& end);
 
+// Gives the system back the pages of the stack below the caller's frame:
+// what earlier, deeper calls left there is dead, and the launcher would
+// hold it for as long as its programs run. RunProgram does it before it
+// waits; a caller does it before the frame of a long call is laid out over
+// them. They come back zeroed when touched. Windows: nothing.
+void ReleaseUnusedStack();
+
 // The grace a program gets between the request to end at its time limit
 // and being made to.
 constexpr std::int64_t kTimeLimitGraceSeconds = 10;

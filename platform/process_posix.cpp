@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 #include "common/number.h"
@@ -72,7 +75,9 @@ struct Directory {
 // it. fexecve would not serve: a script would get /dev/fd/N for $0 (and
 // fail with that descriptor closed on exec), and the door's programs are
 // mostly wrapper scripts.
-int CheckOnlyRootChanges(const char* path) {
+//
+// In a frame of its own, over before the wait (see ReleaseUnusedStack).
+[[gnu::noinline]] int CheckOnlyRootChanges(const char* path) {
   PathText rest;
   if (path[0] != '/') {
     char current[PathText::kCapacity + 1];
@@ -183,6 +188,54 @@ int ForegroundTerminal() {
   return -1;
 }
 
+// Where the main thread's stack lies as the system has it mapped now, from
+// /proc/self/maps: [bottom, top). False when it cannot be told.
+bool StackBounds(std::uintptr_t& bottom, std::uintptr_t& top) {
+  int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Lines are read into a window that is moved on by whole lines.
+  char window[4096];
+  std::size_t held = 0;
+  bool found = false;
+  while (!found) {
+    ssize_t got = read(fd, window + held, sizeof window - held);
+    if (got <= 0) break;
+    held += static_cast<std::size_t>(got);
+    std::size_t start = 0;
+    for (;;) {
+      const void* newline = std::memchr(window + start, '\n', held - start);
+      if (newline == nullptr) break;
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - window);
+      static const char kStack[] = "[stack]";
+      const std::size_t tag = sizeof kStack - 1;
+      if (!found && end - start > tag && std::memcmp(window + end - tag, kStack, tag) == 0) {
+        // "bottom-top perms ...", in hexadecimal.
+        std::uintptr_t* bound = &bottom;
+        bottom = top = 0;
+        for (std::size_t i = start; i < end; ++i) {
+          const char c = window[i];
+          if (c == '-' && bound == &bottom) {
+            bound = &top;
+            continue;
+          }
+          const int digit = c >= '0' && c <= '9'   ? c - '0'
+                            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                   : -1;
+          if (digit < 0) break;
+          *bound = *bound * 16 + static_cast<std::uintptr_t>(digit);
+        }
+        found = bottom < top;
+      }
+      start = end + 1;
+    }
+    // A line longer than the window holds no stack.
+    held = start == 0 ? 0 : held - start;
+    std::memmove(window, window + start, held);
+  }
+  close(fd);
+  return found;
+}
+
 // Waits for `child` (the leader of its own group), passing stop requests
 // on to its group and holding it to the time limit.
 void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
@@ -225,6 +278,22 @@ void WaitFor(pid_t child, std::int64_t timeLimitSeconds, ProgramEnd& end) {
 }
 
 }  // namespace
+
+// One page below this call's frame is kept, for what the caller may
+// still write there.
+[[gnu::noinline]] void ReleaseUnusedStack() {
+  const long size = sysconf(_SC_PAGESIZE);
+  if (size <= 0) return;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(size);
+  volatile char here = 0;
+  const std::uintptr_t frame = reinterpret_cast<std::uintptr_t>(&here) & ~(page - 1);
+  std::uintptr_t bottom = 0;
+  std::uintptr_t top = 0;
+  // Only on the stack the system calls so, and only when this runs on it
+  // (not under a tool that gives the program a stack of its own).
+  if (!StackBounds(bottom, top) || frame < bottom + 2 * page || frame >= top) return;
+  madvise(reinterpret_cast<void*>(bottom), frame - page - bottom, MADV_DONTNEED);
+}
 
 ArgumentsText DescribeArguments(const char* tail, std::size_t tailLength, Tail form) {
   ArgumentsText text;
@@ -279,15 +348,12 @@ std::int64_t MonotonicMilliseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
-               std::int64_t timeLimitSeconds, ProgramEnd& end) {
-  end = ProgramEnd();
-  // Root never starts what another user could have changed.
-  if (geteuid() == 0) {
-    int refused = CheckOnlyRootChanges(path);
-    if (refused != 0) return refused;
-  }
+namespace {
 
+// Starts the program, in a frame of its own that is over by the wait: its
+// arguments are the child's once it runs. 0 and the child, or the error.
+[[gnu::noinline]] int Start(const char* path, const char* tail, std::size_t tailLength, Tail form,
+                            int terminal, pid_t& child) {
   // posix_spawn takes char* const[] for C's sake; it does not write them.
   char* argv[sizeof CommandWords::words / sizeof(char*) + 2];
   int count = 0;
@@ -324,17 +390,32 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
   // foreground while it runs, set in the child before it runs.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  int terminal = ForegroundTerminal();
   if (terminal >= 0) posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminal);
 
   // glibc's posix_spawn gives a failed exec of the child as its result, so a
   // missing or unrunnable program is told here and not by an exit status.
-  pid_t child = 0;
   int error = posix_spawn(&child, path, &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (error != 0) return StartFailure(error);
+  return error != 0 ? StartFailure(error) : 0;
+}
 
+}  // namespace
+
+int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
+               std::int64_t timeLimitSeconds, ProgramEnd& end) {
+  end = ProgramEnd();
+  // Root never starts what another user could have changed.
+  if (geteuid() == 0) {
+    int refused = CheckOnlyRootChanges(path);
+    if (refused != 0) return refused;
+  }
+  const int terminal = ForegroundTerminal();
+  pid_t child = 0;
+  int error = Start(path, tail, tailLength, form, terminal, child);
+  if (error != 0) return error;
+
+  ReleaseUnusedStack();
   WaitFor(child, timeLimitSeconds, end);
   if (terminal >= 0) {
     // Back to the launcher's group; from the background that takes

@@ -113,6 +113,9 @@ void EndAsRequested(int request) { ExitProcess(static_cast<UINT>(ExitCodeOfStop(
 
 std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
 
+// The system commits a thread's stack as it grows and keeps it committed.
+void ReleaseUnusedStack() {}
+
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
                std::int64_t timeLimitSeconds, ProgramEnd& end) {
   end = ProgramEnd();

@@ -30,7 +30,10 @@ constexpr int kNoProgressSeconds = 30;
 // its offset, never replacing what it is connected to; a piece of a write
 // there (at most 4 KiB) not taken within kNoProgressSeconds (a pipe nobody
 // reads) fails with cause::kNoProgress. An old file that may be written in a directory that
-// may not is written over in place (InPlace). A temporary file is removed when SIGTERM, SIGINT or
+// may not is written over in place (InPlace), but only when it has no other name (a hard link,
+// cause::kHardLink): that would write the file of the other name too. On Windows a name that the
+// system takes for a device (GetFullPathNameW gives \\.\...) is refused, NUL, the console and
+// named pipes aside, before anything is opened. A temporary file is removed when SIGTERM, SIGINT or
 // SIGHUP (on Windows a console control event) ends the run, and those that ended runs left in the
 // directory are removed by the next Create there.
 class ReplacementFile {
@@ -43,8 +46,10 @@ class ReplacementFile {
   // Fails when the directory does not exist, when `path` is a directory,
   // when an existing file may not be written, or when the old file's
   // permission bits (for root, also its owner) cannot be given to the new
-  // one; the old file is then untouched.
-  int Create(const char* path);
+  // one; the old file is then untouched. With `like`, the new file takes
+  // those of the file that `like` replaces instead (on Windows its
+  // attributes): a copy made for a file is never wider than the file.
+  int Create(const char* path, const ReplacementFile* like = nullptr);
   // Whether the old file is being written over in place because its
   // directory could not be written: a reader may see a mix of old and new.
   bool InPlace() const { return kind_ == Kind::kInPlace; }
@@ -63,6 +68,12 @@ class ReplacementFile {
   Kind kind_ = Kind::kNone;
   int pending_ = -1;  // the slot that removes the temporary on a signal
   unsigned long long written_ = 0;
+  // The old file's mode (Windows: attributes), owner and group, when there
+  // was one.
+  bool hadOld_ = false;
+  unsigned long mode_ = 0;
+  long long owner_ = -1;
+  long long group_ = -1;
   PathText target_;     // POSIX: the name in the directory; Windows: the whole path
   PathText temporary_;  // likewise
   PathText directory_;

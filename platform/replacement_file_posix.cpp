@@ -96,18 +96,17 @@ void RemoveAbandonedTemporaries(int directory) {
   });
 }
 
-// The board's new mode, and for root its owner, from the file it replaces.
-int CopyModeAndOwner(int fd, const Found& found) {
-  if (!found.exists) {
+// The board's new mode, and for root its owner, from the file it replaces
+// (`hadOld`: mode, owner, group).
+int CopyModeAndOwner(int fd, bool hadOld, mode_t mode, uid_t owner, gid_t group) {
+  if (!hadOld) {
     mode_t mask = umask(0);
     umask(mask);
     return fchmod(fd, 0666 & ~mask) == 0 ? 0 : DosError(errno, dos::kAccessDenied);
   }
   // The owner first: a change of owner may clear the set-ID bits.
-  if (geteuid() == 0 && fchown(fd, found.info.st_uid, found.info.st_gid) != 0) {
-    return DosError(errno, dos::kAccessDenied);
-  }
-  if (fchmod(fd, found.info.st_mode & 07777) != 0) return DosError(errno, dos::kAccessDenied);
+  if (geteuid() == 0 && fchown(fd, owner, group) != 0) return DosError(errno, dos::kAccessDenied);
+  if (fchmod(fd, mode & 07777) != 0) return DosError(errno, dos::kAccessDenied);
   return 0;
 }
 
@@ -133,8 +132,9 @@ void ReplacementFile::Abandon() {
   temporary_.Clear();
 }
 
-int ReplacementFile::Create(const char* path) {
+int ReplacementFile::Create(const char* path, const ReplacementFile* like) {
   Abandon();
+  hadOld_ = false;
   Found found;
   int error = FindName(path, found);
   if (error != 0) return error;
@@ -164,6 +164,7 @@ int ReplacementFile::Create(const char* path) {
       close(old);
       return dos::kAccessDenied;
     }
+    found.info = now;
     if (!S_ISREG(found.info.st_mode)) {
       // Left non-blocking: a reader that stops reading must not hold the
       // write for ever (WriteMakingProgress).
@@ -209,7 +210,12 @@ int ReplacementFile::Create(const char* path) {
       // A file that may be written in a directory that may not: written
       // over in place, as there is no other way to replace it, and not
       // emptied first, so that readers keep seeing the old bytes until the
-      // new ones are there.
+      // new ones are there. Not through a second name, which could be any
+      // other file of the same owner's.
+      if (found.info.st_nlink != 1) {
+        close(old);
+        return cause::kHardLink;
+      }
       handle_ = old;
       kind_ = Kind::kInPlace;
       return 0;
@@ -218,7 +224,15 @@ int ReplacementFile::Create(const char* path) {
     return DosError(error, dos::kPathNotFound);
   }
   if (old >= 0) close(old);
-  error = CopyModeAndOwner(fd, found);
+  if (found.exists) {
+    hadOld_ = true;
+    mode_ = found.info.st_mode;
+    owner_ = found.info.st_uid;
+    group_ = found.info.st_gid;
+  }
+  const ReplacementFile& from = like != nullptr ? *like : *this;
+  error = CopyModeAndOwner(fd, from.hadOld_, static_cast<mode_t>(from.mode_),
+                           static_cast<uid_t>(from.owner_), static_cast<gid_t>(from.group_));
   if (error != 0) Abandon();
   return error;
 }

@@ -20,24 +20,6 @@ namespace {
 constexpr int kReplaceAttempts = 100;
 constexpr DWORD kReplaceWaitMilliseconds = 50;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// PRN, AUX, COM1-COM9, LPT1-LPT9, in any case, with any extension: Windows
-// opens the device whatever the folder, and a printer or a serial port is
-// no place for a board (it may hang, or swallow it). NUL and CON are let
-// through: a board thrown away or shown is what the sysop asked for.
-bool IsReservedDeviceName(const char* name) {
-  char base[5] = {};
-  std::size_t length = 0;
-  for (; name[length] != '\0' && name[length] != '.'; ++length) {
-    if (length == 4) return false;
-    base[length] = Upper(name[length]);
-  }
-  if (length == 3) return std::memcmp(base, "PRN", 3) == 0 || std::memcmp(base, "AUX", 3) == 0;
-  return length == 4 && (std::memcmp(base, "COM", 3) == 0 || std::memcmp(base, "LPT", 3) == 0) &&
-         base[3] >= '1' && base[3] <= '9';
-}
-
 // The temporaries that a console control event (Ctrl+C, Ctrl+Break, the
 // console closed, logoff, shutdown) must not leave behind. The handler runs
 // on a thread of its own: the lock keeps it and a rename or a delete of
@@ -219,35 +201,57 @@ void ReplacementFile::Abandon() {
   temporary_.Clear();
 }
 
-int ReplacementFile::Create(const char* path) {
+int ReplacementFile::Create(const char* path, const ReplacementFile* like) {
   Abandon();
+  hadOld_ = false;
   WidePath wide;
   if (!ToWide(path, wide)) return dos::kPathNotFound;
-  PathText name(path);
-  if (IsReservedDeviceName(name.CStr() + LastComponent(name))) return cause::kReservedDeviceName;
-  // What the name leads to: a file, a device (NUL, CON, a pipe), or nothing
-  // yet. A read-only file or a directory refuses the open with 5, a
-  // directory in the path that does not exist with 3. A link or another
-  // reparse point in the file's place is opened itself, not followed: it
-  // is what gets replaced. Overlapped, so that a write to a pipe or device
-  // can be given up (WriteMakingProgress); kept open until the temporary
-  // file is made, as it is the way to write in place.
+  // NUL, the console and a pipe are written directly; any other device is
+  // refused before anything is opened.
+  PathKind pathKind = PathKind::kDiskFile;
+  int refused = KindOfPath(wide, pathKind);
+  if (refused != 0) return refused;
+  if (pathKind != PathKind::kDiskFile) {
+    HANDLE device = CreateFileW(wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return LastError(dos::kPathNotFound);
+    DWORD type = GetFileType(device);
+    if (type != (pathKind == PathKind::kPipe ? FILE_TYPE_PIPE : FILE_TYPE_CHAR)) {
+      CloseHandle(device);
+      return cause::kNotRegularFile;
+    }
+    handle_ = FromHandle(device);
+    kind_ = Kind::kDirect;
+    return 0;
+  }
+  // What the name leads to: a file or nothing yet. A read-only file or a
+  // directory refuses the open with 5, a directory in the path that does
+  // not exist with 3. A link or another reparse point in the file's place
+  // is opened itself, not followed: it is what gets replaced. Overlapped,
+  // so that a write in place goes as a write to a device would; kept open
+  // until the temporary file is made, as it is the way to write in place.
   DWORD attributes = 0;
+  DWORD links = 1;
   HANDLE probe = CreateFileW(
       wide.data, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_OVERLAPPED, nullptr);
   if (probe != INVALID_HANDLE_VALUE) {
+    // A name of the disk's that leads elsewhere all the same.
     if (GetFileType(probe) != FILE_TYPE_DISK) {
-      handle_ = FromHandle(probe);
-      kind_ = Kind::kDirect;
-      return 0;
+      CloseHandle(probe);
+      return cause::kNotRegularFile;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(probe, &info)) attributes = info.dwFileAttributes;
+    if (GetFileInformationByHandle(probe, &info)) {
+      attributes = info.dwFileAttributes;
+      links = info.nNumberOfLinks;
+    }
+    hadOld_ = true;
   } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
     // Open elsewhere without sharing writes: it may still be replaced.
     attributes = GetFileAttributesW(wide.data);
     if (attributes == INVALID_FILE_ATTRIBUTES) return LastError(dos::kPathNotFound);
+    hadOld_ = true;
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return LastError(dos::kPathNotFound);
   }
@@ -267,10 +271,13 @@ int ReplacementFile::Create(const char* path) {
   directory_ = FullDirectoryName(directory);
   // Room for the temporary file's name, which must not be cut.
   if (directory.Length() > PathText::kCapacity - 32) return dos::kPathNotFound;
-  // The old file's attributes go to the new one; a new file gets the
-  // system's defaults.
-  DWORD kept = attributes & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
-                             FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  // The old file's attributes go to the new one (with `like`, those of the
+  // file it replaces); a new file gets the system's defaults.
+  mode_ = attributes;
+  const DWORD from =
+      like != nullptr ? (like->hadOld_ ? static_cast<DWORD>(like->mode_) : 0) : attributes;
+  DWORD kept = from & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (kept == 0) kept = FILE_ATTRIBUTE_NORMAL;
   RemoveAbandonedTemporaries(directory);
   if (!handlerInstalled) handlerInstalled = SetConsoleCtrlHandler(RemovePendingOnControl, TRUE);
@@ -309,7 +316,8 @@ int ReplacementFile::Create(const char* path) {
     // A file that may be written in a directory that may not: written over
     // in place, as there is no other way to replace it, and not emptied
     // first, so that readers keep seeing the old bytes until the new ones
-    // are there.
+    // are there. Not through a second name, which could be any other file.
+    if (links != 1) return cause::kHardLink;
     handle_ = FromHandle(old.handle);
     old.handle = INVALID_HANDLE_VALUE;
     kind_ = Kind::kInPlace;

@@ -48,7 +48,7 @@ Outcome CreateBoardFile(const PathText& name, BoardFile& board) {
   }
   // A name that was cut would put the board somewhere else.
   int error = board.name.Cut() ? dos::kPathNotFound : board.file.Create(board.name.CStr());
-  if (error != 0) return Outcome::Message(1, kBadPath).WithDetail(board.name, error);
+  if (error != 0) return Outcome::Message(1, kBadPath).OpenFailed(board.name, error, board.name);
   if (board.file.InPlace()) {
     // Callers may see a board that is part old, part new: the sysop should
     // know, and which directory to open up.

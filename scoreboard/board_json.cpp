@@ -1,5 +1,7 @@
 #include "scoreboard/board_json.h"
 
+#include <cstring>
+
 #include "common/number.h"
 #include "screen/cp437.h"
 
@@ -61,6 +63,49 @@ void PutHistoryName(const HistoryName& name, ByteSink& sink) {
 }
 
 constexpr const char* kFigures[5] = {"score", "planets", "starbases", "capitalShips", "freighters"};
+// The same as they follow a name, as PutMember spells them.
+struct Key {
+  const char* text;
+  std::size_t length;
+};
+template <std::size_t N>
+constexpr Key KeyOf(const char (&text)[N]) {
+  return {text, N - 1};
+}
+constexpr Key kFigureKeys[5] = {KeyOf(", \"score\": "), KeyOf(", \"planets\": "),
+                                KeyOf(", \"starbases\": "), KeyOf(", \"capitalShips\": "),
+                                KeyOf(", \"freighters\": ")};
+
+// One race of the history as PutHistoryName and PutMember spell it, in
+// a buffer of its own: a name of 48 bytes, each escaped as \u00XX at
+// most, and five numbers with their keys fit.
+struct HistoryEntry {
+  char bytes[512];
+  std::size_t used = 0;
+
+  void Add(const Key& key) {
+    std::memcpy(bytes + used, key.text, key.length);
+    used += key.length;
+  }
+  void AddNumber(std::int64_t value) { used += PutDecimal(value, bytes + used); }
+  void AddName(const char* name, std::size_t length) {
+    static const char kHex[] = "0123456789abcdef";
+    bytes[used++] = '"';
+    for (std::size_t i = 0; i < length; ++i) {
+      const unsigned char c = static_cast<unsigned char>(name[i]);
+      if (c == '"' || c == '\\') bytes[used++] = '\\';
+      if (c < 32) {
+        std::memcpy(bytes + used, "\\u00", 4);
+        bytes[used + 4] = kHex[c >> 4];
+        bytes[used + 5] = kHex[c & 15];
+        used += 6;
+      } else {
+        bytes[used++] = static_cast<char>(c);
+      }
+    }
+    bytes[used++] = '"';
+  }
+};
 
 // "changes": each race of the board that the turn before had; "history":
 // every recorded turn's races.
@@ -75,7 +120,7 @@ void PutHistory(const History& history, ByteSink& sink) {
     first = false;
     sink.Put(NumberText(i + 1));
     sink.Put(", \"name\": ");
-    PutHistoryName(now.races[i].name, sink);
+    PutHistoryName(history.Name(now.races[i].name), sink);
     sink.Put(", ");
     for (int c = 0; c < 5; ++c) PutMember(kFigures[c], change.differences[c], false, sink);
     PutMember("rankBefore", change.rankBefore, false, sink);
@@ -90,13 +135,20 @@ void PutHistory(const History& history, ByteSink& sink) {
     sink.Put(NumberText(turn.turn));
     sink.Put(", \"races\": [");
     for (int r = 0; r < turn.raceCount; ++r) {
+      // A race is many short pieces: made whole, then given to the sink.
+      HistoryEntry entry;
+      entry.Add(r == 0 ? KeyOf("\n      {\"name\": ") : KeyOf(",\n      {\"name\": "));
+      std::size_t length = 0;
+      const char* name = history.NameBytes(turn.races[r].name, length);
+      entry.AddName(name, length);
       std::int32_t figures[5];
       FiguresOf(turn.races[r], figures);
-      sink.Put(r == 0 ? "\n      {\"name\": " : ",\n      {\"name\": ");
-      PutHistoryName(turn.races[r].name, sink);
-      sink.Put(", ");
-      for (int c = 0; c < 5; ++c) PutMember(kFigures[c], figures[c], c == 4, sink);
-      sink.Put('}');
+      for (int c = 0; c < 5; ++c) {
+        entry.Add(kFigureKeys[c]);
+        entry.AddNumber(figures[c]);
+      }
+      entry.Add(KeyOf("}"));
+      sink.Put(entry.bytes, entry.used);
     }
     sink.Put(turn.raceCount == 0 ? "]}" : "\n    ]}");
     sink.Put(t == history.TurnCount() - 1 ? "\n" : ",\n");

@@ -54,7 +54,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
       "<th>Freight&shy;ers</th><th>Rank then</th><th>Rank now</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < now.raceCount; ++i) {
     sink.Put("<tr><td class=\"name\">");
-    PutHtmlText(now.races[i].name, sink);
+    PutHtmlText(history.Name(now.races[i].name), sink);
     sink.Put("</td>");
     RaceChange change;
     if (ChangeOf(history, i, change)) {
@@ -73,7 +73,7 @@ void PutChangeTable(const History& history, ByteSink& sink) {
 
 // A line of the chart: a name and its place among equal names of a turn.
 struct Series {
-  HistoryName name;
+  HistoryNameId name = 0;
   int occurrence = 0;
 };
 constexpr int kMostSeries = 4 * kPlayerSlots;
@@ -249,21 +249,31 @@ void PutChart(const History& history, ByteSink& sink) {
   PutTurnLabels(frame, sink);
   for (int s = 0; s < seriesCount; ++s) {
     sink.Put("<polyline data-name=\"");
-    PutHtmlText(series[s].name, sink);
+    PutHtmlText(history.Name(series[s].name), sink);
     sink.Put("\" stroke=\"");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\" points=\"");
+    // The points a few hundred at a time: each is many short pieces.
+    char points[4096];
+    std::size_t used = 0;
     bool first = true;
     for (int t = 0; t < history.TurnCount(); ++t) {
       const HistoryTurn& turn = history.Turn(t);
       const int race = RaceOf(series[s], turn);
       if (race < 0) continue;
-      if (!first) sink.Put(' ');
+      const std::int64_t x = frame.X(turn.turn);
+      const std::int64_t y = frame.Y(turn.races[race].score);
+      if (used > sizeof points - 2 * kLongestDecimal - 2) {
+        sink.Put(points, used);
+        used = 0;
+      }
+      if (!first) points[used++] = ' ';
       first = false;
-      PutNumber(frame.X(turn.turn), sink);
-      sink.Put(',');
-      PutNumber(frame.Y(turn.races[race].score), sink);
+      used += PutDecimal(x, points + used);
+      points[used++] = ',';
+      used += PutDecimal(y, points + used);
     }
+    sink.Put(points, used);
     sink.Put("\"/>\n");
   }
   sink.Put("</svg>\n<ul class=\"legend\">\n");
@@ -271,7 +281,7 @@ void PutChart(const History& history, ByteSink& sink) {
     sink.Put("<li><span class=\"swatch\" style=\"background: ");
     sink.Put(kLineColours[s % kLineColourCount]);
     sink.Put("\"></span>");
-    PutHtmlText(series[s].name, sink);
+    PutHtmlText(history.Name(series[s].name), sink);
     sink.Put("</li>\n");
   }
   sink.Put("</ul>\n");

@@ -48,15 +48,25 @@ int main(int argc, char** argv) {
     case StandardOption::kNone:
       break;
   }
-  platform::ClearConsole();
-  platform::WriteConsoleLine("");
-  platform::WriteConsoleLine("Processing.. Please wait..");
-  if (argc <= 1) return ShowHelp();
+  // Read before the start-up lines, which /QUIET leaves out.
   RunSettings settings = ParseCommandLine(argc - 1, argv + 1);
+  if (!settings.quiet) {
+    platform::ClearConsole();
+    platform::WriteConsoleLine("");
+    platform::WriteConsoleLine("Processing.. Please wait..");
+  }
+  if (argc <= 1) return ShowHelp();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '\0' && !IsOption(argv[i])) {
+      platform::WriteConsoleLine(UnknownParameterLine(argv[i]));
+    }
+  }
+  if (settings.severalStyles) platform::WriteConsoleLine(SeveralStylesLine(settings.styleOption));
   if (settings.style == OutputStyle::kNone) {
-    // A misspelt style would otherwise leave an old board in place unseen.
+    // A misspelt style would otherwise leave an old board in place unseen,
+    // and a cron line would see success.
     platform::WriteConsoleLine(kNoStyleGiven);
-    return 0;
+    return 1;
   }
   if (settings.doorGiven) return platform::EndRun(WriteOverview(settings, platform::LocalNow()));
   // The clock is read only for the record that is dated: reading the time
@@ -70,16 +80,19 @@ int main(int argc, char** argv) {
   if (outcome.IsOk()) outcome = ReadScoreLog(settings.gameDir, table);
   if (outcome.IsOk() && settings.sort) SortByScore(table);
   // Recorded before the board is built, which shows it; a history that
-  // cannot be kept still leaves the board written, then ends the run.
-  static History history;
+  // cannot be kept still leaves the board written, then ends the run. In
+  // zero-filled memory that a run without /HIST never touches.
+  static constinit History history;
   bool historyUsable = false;
   Outcome recorded = Outcome::Ok();
   if (outcome.IsOk() && settings.history) {
     recorded = RecordHistory(settings.gameDir, turnNumber, table, history, historyUsable);
+    // Out of descriptors: the board could not be written either.
+    if (recorded.kind() == Outcome::Kind::kRuntimeError) outcome = recorded;
   }
   if (outcome.IsOk()) {
     outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);
   }
   if (outcome.IsOk()) outcome = recorded;
-  return platform::EndRun(outcome);
+  return platform::EndRun(outcome, GameDirHint(settings, outcome).CStr());
 }

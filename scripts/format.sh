@@ -1,11 +1,12 @@
 #!/bin/sh
-# Formats every C++ file of the tree with clang-format (.clang-format at the
-# root); with --check, changes nothing and fails when a file would change.
+# Formats every C and C++ file of the tree with clang-format (.clang-format
+# at the root); with --check, changes nothing and fails when a file would
+# change.
 #   scripts/format.sh           # formats in place
 #   scripts/format.sh --check   # lists unformatted files, exit 1 if any
 set -eu
 cd "$(dirname "$0")/.."
-files=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+files=$(git ls-files --cached --others --exclude-standard '*.c' '*.cpp' '*.h')
 case "${1:-}" in
   --check)
     bad=0

@@ -42,15 +42,41 @@ timeout 300 wineboot -i >/dev/null 2>&1
 mkdir "$scratch/drive"
 ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/r:"
 
+# The prefix's COM1, LPT1, AUX and PRN lead to a harmless file instead of
+# the machine's serial and printer ports, so that a test can tell that no
+# spelling of their names reaches them: the ports through Wine's own
+# setting (its device manager makes those links anew from the machine's
+# ports when it starts), the other two as links of their own.
+printf 'no device was written\r\n' >"$scratch/device"
+for port in COM1 LPT1; do
+  wine reg add 'HKLM\Software\Wine\Ports' /v "$port" /d "$scratch/device" /f >/dev/null 2>&1
+done
+wineserver -k
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1 || true
+for device in aux prn; do
+  ln -sfn "$scratch/device" "$WINEPREFIX/dosdevices/$device"
+done
+if [ "$(readlink "$WINEPREFIX/dosdevices/com1")" = "$scratch/device" ] &&
+  [ "$(readlink "$WINEPREFIX/dosdevices/lpt1")" = "$scratch/device" ]; then
+  RANKVOLD_TEST_DEVICE_FILE=$(winepath -w "$scratch/device")
+  RANKVOLD_TEST_DEVICE_LINKS=$(winepath -w "$WINEPREFIX/dosdevices")
+  export RANKVOLD_TEST_DEVICE_FILE RANKVOLD_TEST_DEVICE_LINKS
+fi
+
 # A folder where no file may be made but its board may be written, for the
-# board written in place. Wine runs as root here, whom no permission bit
-# stops: the folder is made immutable instead (where the file system and
-# the machine allow it; otherwise that test is skipped).
+# board written in place, and a board there that is a hard link to a file
+# outside it. Wine runs as root here, whom no permission bit stops: the
+# folder is made immutable instead (where the file system and the machine
+# allow it; otherwise those tests are skipped).
 mkdir "$scratch/closed"
 : >"$scratch/closed/Rankvold.TXT"
+printf 'the other name\r\n' >"$scratch/linked"
+ln "$scratch/linked" "$scratch/closed/Linked.TXT"
 if chattr +i "$scratch/closed" 2>/dev/null; then
   RANKVOLD_TEST_CLOSED_DIR=$(winepath -w "$scratch/closed")
-  export RANKVOLD_TEST_CLOSED_DIR
+  RANKVOLD_TEST_CLOSED_LINK=$(winepath -w "$scratch/closed/Linked.TXT")
+  export RANKVOLD_TEST_CLOSED_DIR RANKVOLD_TEST_CLOSED_LINK
 fi
 
 # Every test has its own time limit; --timeout bounds those that set none.

@@ -34,8 +34,11 @@ TEST(BoardFileName, NullDeviceIsWrittenDirectly) {
 // The other devices that Windows finds in any folder are refused before
 // anything is opened.
 TEST(BoardFileName, OtherReservedDeviceNamesGetThePathMessage) {
-  for (const char* name : {"PRN", "prn.ans", "AUX", "Aux.Txt", "COM1", "com9.ans", "LPT1",
-                           "lpt9.txt", "game1\\COM1.txt", "game1/lPt3", "C:PRN.ANS"}) {
+  for (const char* name :
+       {"PRN",       "prn.ans",      "AUX",         "Aux.Txt",         "COM1",
+        "com9.ans",  "LPT1",         "lpt9.txt",    "game1\\COM1.txt", "game1/lPt3",
+        "C:PRN.ANS", "COM1:",        "COM1 ",       "aux .ans",        "PRN.",
+        "COM1...",   "game1\\COM1:", "\\\\.\\COM1", "\\\\?\\COM1",     "\\\\.\\PhysicalDrive0"}) {
     SCOPED_TRACE(name);
     Game game("four");
     std::vector<std::string> before = ListTree(game.path());
@@ -59,8 +62,10 @@ TEST(BoardFileName, NamesThatOnlyLookLikeDevicesAreFiles) {
   }
 }
 
-// Wine shows the host's /dev/full as a device that is always full.
-TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
+// Wine shows the host's devices on its Z: drive, under names that are no
+// device's to Windows: refused, as no file of a disk, before they are
+// opened.
+TEST(BoardFileName, AHostsDeviceOnWinesZDriveIsNoBoard) {
   const std::string full = "Z:\\dev\\full";
   HANDLE device =
       CreateFileW(PathOf(full).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -70,8 +75,71 @@ TEST(BoardFailure, FullDeviceGivesRuntimeError101) {
   Game game("four");
   ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", "/NAME=" + full});
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.standardOutput, "Runtime error 101 at " + full + ".\r\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + kBadPath +
+                                   "\r\n  " + full + ": Not a regular file\r\n");
+}
+
+// The serial port and the printer under every spelling that reaches them,
+// with the prefix's COM1, LPT1, AUX and PRN pointed at a harmless file by
+// the suite's script (RANKVOLD_TEST_DEVICE_FILE names it, and
+// RANKVOLD_TEST_DEVICE_LINKS the prefix's folder of links): none is
+// written, nor its link replaced, each try refused with the path message.
+TEST(BoardFileName, EverySpellingOfADeviceIsRefusedUnopened) {
+  const char* harmless = std::getenv("RANKVOLD_TEST_DEVICE_FILE");
+  const char* links = std::getenv("RANKVOLD_TEST_DEVICE_LINKS");
+  if (harmless == nullptr || links == nullptr) {
+    GTEST_SKIP() << "RANKVOLD_TEST_DEVICE_FILE names no stand-in for the devices";
+  }
+  const std::string before = ReadFile(harmless);
+  auto devicesAsBefore = [&] {
+    bool same = ReadFile(harmless) == before;
+    for (const char* device : {"com1", "lpt1", "aux", "prn"}) {
+      same = same && ReadFile(std::string(links) + "\\" + device) == before;
+    }
+    return same;
+  };
+  ASSERT_TRUE(devicesAsBefore());
+  Game game("four");
+  const std::string folder = game / "game1";
+  int reached = 0;
+  int tries = 0;
+  for (const std::string& name :
+       {std::string("COM1"), std::string("COM1:"), std::string("COM1 "), std::string("com1.ans"),
+        std::string("aux .ans"), std::string("AUX"), std::string("PRN."), std::string("lpt1.txt"),
+        folder + "\\COM1:", folder + "\\Com1 .txt", std::string("\\\\.\\COM1"),
+        std::string("\\\\?\\COM1")}) {
+    for (const char* style : {"/TEXT", "/HTML"}) {
+      SCOPED_TRACE(name + " " + style);
+      ++tries;
+      ProgramRun run = game.Run({style, "/GDIR=game1/", "/NAME=" + name});
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + kBadPath +
+                                       "\r\n  " + name + ": Reserved device name\r\n");
+      if (!devicesAsBefore()) ++reached;
+    }
+  }
+  EXPECT_EQ(reached, 0) << reached << " of " << tries << " tries reached the device";
+}
+
+// A board written in place through a second name would write that file
+// too: refused. The suite's script makes RANKVOLD_TEST_CLOSED_LINK, a hard
+// link in the closed folder to a file outside it.
+TEST(BoardReplacement, ABoardWrittenInPlaceThatIsAHardLinkIsRefused) {
+  const char* link = std::getenv("RANKVOLD_TEST_CLOSED_LINK");
+  if (link == nullptr) GTEST_SKIP() << "RANKVOLD_TEST_CLOSED_LINK names no linked board";
+  const std::string before = ReadFile(link);
+  int written = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Game game("four");
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=game1/", std::string("/NAME=") + link});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, std::string("\r\nProcessing.. Please wait..\r\n") + kBadPath +
+                                     "\r\n  " + link + ": Hard link\r\n");
+    if (ReadFile(link) != before) ++written;
+  }
+  EXPECT_EQ(written, 0) << written << " of 3 tries wrote through the link";
 }
 
 // A pipe whose server never reads: after 30 seconds without progress the
@@ -107,6 +175,7 @@ TEST(BoardReplacement, AWritableBoardInAFolderThatIsNotIsWrittenInPlace) {
   ASSERT_EQ(made, INVALID_HANDLE_VALUE) << "files can be made in " << folder;
   ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   const std::string expected = Expected("four.txt");
+  const std::vector<std::string> entries = ListTree(folder);
   for (std::size_t oldSize : {expected.size(), std::size_t{20000}}) {
     SCOPED_TRACE(oldSize);
     WriteFile(board, std::string(oldSize, 'o'));
@@ -117,7 +186,7 @@ TEST(BoardReplacement, AWritableBoardInAFolderThatIsNotIsWrittenInPlace) {
     EXPECT_EQ(run.standardError, "\r\nProcessing.. Please wait..\r\nCould not write in " + folder +
                                      ": the board is written in place.\r\n");
     EXPECT_EQ(ReadFile(board), expected);
-    EXPECT_EQ(ListTree(folder), std::vector<std::string>{"Rankvold.TXT"});
+    EXPECT_EQ(ListTree(folder), entries);
   }
 }
 

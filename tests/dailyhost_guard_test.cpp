@@ -70,6 +70,7 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
   door.MakeDir("GAME1/old");
   fs::create_symlink("/etc/passwd", door.In("GAME1/LINK"));
   chmod(door.In("GAME1").c_str(), 0750);
+  chmod(door.Dir().c_str(), 0751);
   const std::string log = door.Outside("night.log");
   for (int night = 0; night < 3; ++night) {
     fs::remove(door.In(".dailyhost-journal"));  // hosted again the same day
@@ -91,7 +92,8 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
   EXPECT_EQ(ModeOf(backup + "/turn-0043/PLAYER1.TRN"), 0444u);
   EXPECT_EQ(ModeOf(backup + "/turn-0043"), 0750u);
   EXPECT_EQ(ModeOf(backup), 0750u);
-  EXPECT_EQ(ModeOf(door.In("BACKUP")), 0750u);
+  // The folder of every game's copies is the door's, as the door directory.
+  EXPECT_EQ(ModeOf(door.In("BACKUP")), 0751u);
 
   std::string night3 = LogText(log);
   night3 = night3.substr(night3.rfind("games to run: 1\n"));
@@ -109,7 +111,28 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
                 "\"\n"
                 "GAME1: HOST.EXE ended with exit code 0 after D s\n"
                 "GAME1: turn 43 \u2192 44\n"
-                "end: exit code 0; 1 due, 1 hosted, 0 failed\n");
+                "end: exit code 0; 1 game due, 1 hosted, 0 failed; 0 programs failed\n");
+}
+
+// An Error.Log with LF line ends, as a host under Linux may write it, is
+// read for the backup's name and the turn check as one with CR LF.
+TEST(TurnCheck, ReadsAnErrorLogWithUnixLineEnds) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n"
+             "printf 'Host run started\\nChecking\\nReceived\\nProcessing turn: 42\\n' >"
+             " \"$1/Error.Log\"\n",
+             0755);
+  door.MakeDir("GAME1");
+  door.Write("GAME1/Error.Log", "Host run started\nChecking\nReceived\nProcessing turn: 41\n");
+  door.Games(1, {"/"}, {"1111111"});
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--backup=1", "--log=" + log}});
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(ListTree(door.In("BACKUP/GAME1")),
+            (std::vector<std::string>{"turn-0041", "turn-0041/Error.Log"}));
+  EXPECT_NE(LogText(log).find("\nGAME1: turn 41 \u2192 42\n"), std::string::npos) << LogText(log);
 }
 
 // No Error.Log: the copy is named by the run's date and time, and the

@@ -76,6 +76,29 @@ TEST(DailyHostOnWindows, LogPathInQuotes) {
   }
 }
 
+// The log is added to only where it has one name: through a hard link the
+// lines would land in the other file. A device is no log.
+TEST(DailyHostOnWindows, ALogThatIsAHardLinkOrADeviceIsNotOpened) {
+  Door door;
+  door.FakePrograms();
+  const std::string other = door.Outside("other.txt");
+  const std::string log = door.Outside("night.log");
+  WriteFile(other, "another file\r\n");
+  ASSERT_TRUE(CreateHardLinkW(PathOf(log).c_str(), PathOf(other).c_str(), nullptr));
+  struct Case {
+    std::string log;
+    std::string reason;
+  } cases[] = {{log, "Hard link"}, {"COM1", "Reserved device name"}, {"NUL", "Not a regular file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    door.Games(1, {"A"}, {"1111111"});
+    ExpectSame(
+        door.Run({.arguments = {"--log=" + c.log}}),
+        {1, "Could not open the log file.\n  " + c.log + ": " + c.reason + "\n", "", "", true});
+  }
+  EXPECT_EQ(ReadFile(other), "another file\r\n");
+}
+
 // Paths are UTF-8 inside the launcher and UTF-16 at the system: a door
 // whose name the ANSI code page cannot spell works as any other.
 TEST(DailyHostOnWindows, DoorNamedInAnyCharacters) {
@@ -255,7 +278,7 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       {"no log folder", Night::kHostAdvancesNoTurn, false, 75,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
        "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
@@ -263,7 +286,7 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       // The last step fails with a run-time error on standard output.
       {"a read-only list", Night::kListReadOnly, true, 5,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
@@ -273,7 +296,8 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 games due, 0 hosted, 2 failed; 2 "
+       "programs failed\r\n"},
       // A turn that cannot be read fails no host, and both boards.
       {"boards that fail", Night::kGamesWithoutErrorLog, true, 1,
        "\r\nProcessing.. Please wait..\r\n"
@@ -290,7 +314,7 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "  %1\\Error.Log: File not found\r\n"
        "GAME2: no logs yet\r\n"
        "  %2\\Error.Log: File not found\r\n",
-       "end: exit code 0; 2 due, 2 hosted, 0 failed\r\n"},
+       "end: exit code 0; 2 games due, 2 hosted, 0 failed; 0 programs failed\r\n"},
   };
   const std::string data = BOARD_DATA_DIR;
   for (const Case& c : cases) {

@@ -191,11 +191,10 @@ struct SampleDoor {
               ReadFile(kExamples + "/door/GAME1/Score.Log"));
   }
 
-  // What dailyhost says of the night on the console.
+  // What a quiet night says on the console: what went wrong alone.
   std::string ConsoleOfTheNight() const {
     std::string said = "GAME1: HOST.EXE did not advance the turn from 42.\n";
-    said += WeekendToday() ? "GAME2: HOST.EXE did not advance the turn from 42.\n"
-                           : "No processing today...\n";
+    if (WeekendToday()) said += "GAME2: HOST.EXE did not advance the turn from 42.\n";
     return said;
   }
 
@@ -264,15 +263,13 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   arguments.insert(arguments.end(), {"/bin/sh", "-c", ForThisDoor(command, sample.door)});
   ProgramRun run = RunProgram("/usr/bin/env", arguments);
   // The sample host does nothing: the night fails, and the boards are made.
+  // What cron mails is what went wrong.
   EXPECT_EQ(run.exitCode, 75);
-  EXPECT_EQ(run.standardOutput + run.standardError, "");
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(LinesWithout(run.standardError, "HOST.EXE: ", "CPLAYER.EXE: "),
+            sample.ConsoleOfTheNight());
   sample.ExpectTheNightRun();
-  EXPECT_EQ(ListTree(home.path()), (std::vector<std::string>{"dailyhost.log", "nightly.out"}));
-  std::string started;
-  // Two games' boards in six styles, then the door's overview in six.
-  for (int board = 0; board < 18; ++board) started += "\nProcessing.. Please wait..\n";
-  EXPECT_EQ(LinesWithout(ReadFile(home / "nightly.out"), "HOST.EXE: ", "CPLAYER.EXE: "),
-            sample.ConsoleOfTheNight() + started);
+  EXPECT_EQ(ListTree(home.path()), std::vector<std::string>{"dailyhost.log"});
   std::string log = ReadFile(home / "dailyhost.log");
   EXPECT_NE(log.find("GAME1: turn 42 \u2192 42: the host did not advance it\n"), std::string::npos)
       << log;

@@ -210,6 +210,44 @@ TEST_F(HistoryGame, WithSortTheTurnIsRecordedAndRankedInScoreOrder) {
             std::string::npos);
 }
 
+// A full history whose turns each bring ten names never seen again: the
+// oldest turns are left out with their names, the one name of every turn
+// is still matched across turns.
+TEST_F(HistoryGame, TheNewest1000TurnsAreKeptWhateverTheirNames) {
+  auto lines = [](int turn) {
+    std::string text = std::to_string(turn) + ",The Feds," + std::to_string(turn) + ",1,1,1,1\r\n";
+    for (int race = 1; race <= 10; ++race) {
+      text += std::to_string(turn) + ",T" + std::to_string(turn) + " R" + std::to_string(race) +
+              "," + std::to_string(race) + ",0,0,0,0\r\n";
+    }
+    return text;
+  };
+  std::string csv = kHeader;
+  std::string kept = kHeader;
+  for (int turn = 1; turn <= 1003; ++turn) {
+    csv += lines(turn);
+    if (turn >= 5) kept += lines(turn);
+  }
+  WriteFile(dir / "Rankvold.csv", csv);
+  Turn(1004, {{"The Feds", 2000, 10, 1, 5, 3}, {"Lizards", 900, 9, 1, 4, 2}});
+  ExpectRun({"/JSON", "/HIST"}, kept +
+                                    "1004,The Feds,2000,10,1,5,3\r\n"
+                                    "1004,Lizards,900,9,1,4,2\r\n");
+  const std::string json = ReadFile(dir / "Rankvold.json");
+  EXPECT_EQ(json.substr(0, json.find("  \"history\"")),
+            JsonWith("  \"changes\": [\n"
+                     "    {\"slot\": 1, \"name\": \"The Feds\", \"score\": 997, \"planets\": 9, "
+                     "\"starbases\": 0, \"capitalShips\": 4, \"freighters\": 2, \"rankBefore\": "
+                     "1, \"rank\": 1}\n"
+                     "  ],\n"));
+  EXPECT_NE(json.find("    {\"turn\": 5, \"races\": [\n"
+                      "      {\"name\": \"The Feds\", \"score\": 5, \"planets\": 1, "
+                      "\"starbases\": 1, \"capitalShips\": 1, \"freighters\": 1},\n"
+                      "      {\"name\": \"T5 R1\", \"score\": 1, "),
+            std::string::npos);
+  EXPECT_EQ(json.find("\"T4 R"), std::string::npos);
+}
+
 TEST_F(HistoryGame, FoundInAnyLetterCaseAndNotKeptWithoutTheOption) {
   Turn(2, kTurn2);
   ExpectRun({"/TEXT"}, "");
@@ -238,8 +276,10 @@ TEST_F(HistoryGame, AHistoryThatCannotBeReadIsLeftAsItIsAndTheBoardWritten) {
       {"not CSV", "Race,Score\r\nFeds,100\r\n", "line 1"},
       {"cut in a line", kCsv2.substr(0, kCsv2.size() - 6), "line 11"},
       {"cut before its last line end", kCsv2.substr(0, kCsv2.size() - 2), "line 11"},
-      {"lines ended by LF alone", "turn,name,score,planets,starbases,capitalShips,freighters\n",
-       "line 1"},
+      {"LF line ends, cut before the last",
+       "turn,name,score,planets,starbases,capitalShips,"
+       "freighters\n1,Feds,1,2,3,4,5",
+       "line 2"},
       {"a field too many", kHeader + "1,Feds,1,2,3,4,5,6\r\n", "line 2"},
       {"a number that is not one", kHeader + "1,Feds,1,2,x,4,5\r\n", "line 2"},
       {"turns out of order", kCsv2 + "1,Feds,1,2,3,4,5\r\n", "line 12"},
@@ -257,6 +297,18 @@ TEST_F(HistoryGame, AHistoryThatCannotBeReadIsLeftAsItIsAndTheBoardWritten) {
     EXPECT_EQ(ReadFile(dir / "Rankvold.ANS"), board);
     EXPECT_FALSE(fs::exists(PathOf(dir / "Rankvold.csv.bak")));
   }
+}
+
+// Saved by a spreadsheet or an editor with LF line ends: read as one of
+// ours, and written back with CR LF.
+TEST_F(HistoryGame, AHistoryWithUnixLineEndsIsReadAndWrittenBackWhole) {
+  std::string unix;
+  for (char c : kCsv2) {
+    if (c != '\r') unix += c;
+  }
+  WriteFile(dir / "Rankvold.csv", "\xEF\xBB\xBF" + unix);
+  Turn(3, kTurn3);
+  ExpectRun({"/TEXT", "/HIST"}, kCsv3);
 }
 
 TEST_F(HistoryGame, AReadOnlyHistoryIsLeftAsItIsWhileTheDataShowsTheTurn) {

@@ -124,6 +124,99 @@ TEST(Robustness, StartedWithTheStandardStreamsClosedWritesTheBoardAndLeavesTheLo
     EXPECT_EQ(ReadFile(game / log), ReadFile(kData + "/logs/four/" + log)) << log;
 }
 
+// Out of descriptors (ulimit -n from 3 to 12): a run either does all it
+// does, or ends at the first open that finds none left with the run-time
+// error 004 at that file's name, never with a message that blames the file.
+// The door's list of pending games stays for the next run.
+TEST(Robustness, OutOfDescriptorsEndsWithRuntimeError004AtTheFile) {
+  if (UnderEmulator()) GTEST_SKIP() << "qemu-user opens descriptors of its own";
+#ifdef RANKVOLD_SANITIZED
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
+  const std::string kOldTurns =
+      "turn,name,score,planets,starbases,capitalShips,freighters\r\n50,A,1,1,1,1,1\r\n";
+  struct Program {
+    const char* what;
+    const char* path;
+    std::vector<std::string> arguments;
+    std::string console;             // of a complete run
+    std::vector<std::string> files;  // that the run-time error may name
+  } programs[] = {
+      {"rankvold",
+       RANKVOLD_PATH,
+       {"/ANSI", "/HIST"},
+       kStartLines,
+       {"Error.Log", "Score.Log", "Rankvold.csv", "Rankvold.csv.bak", "Rankvold.ANS"}},
+      {"dailyhost",
+       DAILYHOST_PATH,
+       {"--log=night.log"},
+       "",
+       {"night.log", ".dailyhost-lock", "KTDDOOR.CFG", "GAMENAME.CFG", "KTDPGFS.DAT",
+        ".dailyhost-journal", "Error.Log"}},
+      {"dailyhost with backups",
+       DAILYHOST_PATH,
+       {"--backup=2"},
+       "",
+       {".dailyhost-lock", "KTDDOOR.CFG", "GAMENAME.CFG", "KTDPGFS.DAT", ".dailyhost-journal",
+        "Error.Log", "BACKUP/GAME1", "BACKUP/GAME2", "BACKUP/GAME1/date-", "BACKUP/GAME2/date-"}},
+  };
+  for (const Program& program : programs) {
+    int complete = 0;
+    for (int limit = 3; limit <= 12; ++limit) {
+      std::string label = std::string(program.what) + " at ulimit -n " + std::to_string(limit);
+      TemporaryDirectory dir;
+      WriteFile(dir / "Error.Log", kErrorLog);
+      WriteFile(dir / "Score.Log", kScoreLog);
+      WriteFile(dir / "Rankvold.csv", kOldTurns);
+      WriteFile(dir / "KTDDOOR.CFG", "1\r\nK\r\n2\r\n");
+      WriteFile(dir / "GAMENAME.CFG", "A 1111111\r\nB 1111111\r\n");
+      WriteFile(dir / "KTDPGFS.DAT", "/\r\n/\r\n");
+      // Not a script: a shell needs descriptors above the limit.
+      std::filesystem::copy_file("/bin/true", dir / "HOST.EXE");
+      for (const char* game : {"GAME1", "GAME2"}) {
+        std::filesystem::create_directory(dir / game);
+        WriteFile(dir / game + "/PLAYER1.TRN", "turn");
+      }
+      ProgramRun run = RunProgram(program.path, program.arguments,
+                                  {.workingDirectory = dir.path(), .openFileLimit = limit});
+      // With its three streams open, the dynamic loader has no descriptor
+      // left for the C library: nothing of the program runs.
+      if (limit == 3 && run.exitCode == 127 &&
+          run.standardError.find("error while loading shared libraries") != std::string::npos) {
+        continue;
+      }
+      if (run.exitCode == 0) {
+        ++complete;
+        EXPECT_EQ(run.standardError, program.console) << label;
+        EXPECT_EQ(run.standardOutput, "") << label;
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, 4) << label << ": " << run.standardError;
+      EXPECT_EQ(run.standardError, program.console) << label;
+      // "Runtime error 004 at FILE.", the launcher's files named by their
+      // paths in the door, a copy by the time of the run.
+      const std::string start = "Runtime error 004 at ";
+      const std::string& report = run.standardOutput;
+      ASSERT_GT(report.size(), start.size() + 2) << label;
+      EXPECT_EQ(report.substr(0, start.size()), start) << label;
+      EXPECT_EQ(report.substr(report.size() - 2), ".\n") << label;
+      std::string named = report.substr(start.size(), report.size() - start.size() - 2);
+      if (named.rfind(dir.path() + "/", 0) == 0) named = named.substr(dir.path().size() + 1);
+      if (named.find("/date-") != std::string::npos)
+        named = named.substr(0, named.find("/date-") + 6);
+      EXPECT_NE(std::find(program.files.begin(), program.files.end(), named), program.files.end())
+          << label << ": " << report;
+      if (program.path == std::string(DAILYHOST_PATH)) {
+        EXPECT_EQ(ReadFile(dir / "KTDPGFS.DAT"), "/\r\n/\r\n") << label;
+      }
+    }
+    // With enough of them the whole run is made.
+    if (program.path == std::string(RANKVOLD_PATH)) {
+      EXPECT_GT(complete, 0);
+    }
+  }
+}
+
 class AsAnotherUser : public ::testing::Test {
  protected:
   void SetUp() override {

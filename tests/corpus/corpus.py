@@ -26,6 +26,7 @@ Standard library only.
 """
 
 import datetime
+import errno
 import fcntl
 import os
 import re
@@ -132,8 +133,8 @@ def unquoted(text):
 # --- Cases --------------------------------------------------------------------
 
 class File:
-    def __init__(self, data, mode=0o644, mtime=None):
-        self.data, self.mode, self.mtime = data, mode, mtime
+    def __init__(self, data, mode=0o644, mtime=None, owner=None):
+        self.data, self.mode, self.mtime, self.owner = data, mode, mtime, owner
 
 
 class Dated(File):
@@ -142,13 +143,21 @@ class Dated(File):
 
 
 class Dir:
-    def __init__(self, mode=0o755, mtime=None):
-        self.mode, self.mtime = mode, mtime
+    def __init__(self, mode=0o755, mtime=None, owner=None):
+        self.mode, self.mtime, self.owner = mode, mtime, owner
 
 
 class Link:
     def __init__(self, target, owner=None):
         self.target, self.owner = target, owner
+
+
+class HardLink:
+    """A second name of the given file `target` (a path below the root),
+    made by root, whatever the machine's protected_hardlinks says."""
+
+    def __init__(self, target):
+        self.target = target
 
 
 class Fifo:
@@ -316,12 +325,19 @@ def make_given(root, case, day):
         elif isinstance(entry, Sparse):
             with open(full, "wb") as out:
                 out.truncate(entry.size)
-    # Modes and times last, the deepest first, so that a closed directory
-    # was filled before.
+    # Second names once every file is there.
+    for path in sorted(case.given):
+        entry = case.given[path]
+        if isinstance(entry, HardLink):
+            os.link(os.path.join(root, entry.target), os.path.join(root, path))
+    # Owners, modes and times last, the deepest first, so that a closed
+    # directory was filled before.
     for path in sorted(case.given, reverse=True):
         entry = case.given[path]
         full = os.path.join(root, path)
         if isinstance(entry, (File, Dir)):
+            if entry.owner is not None:
+                os.chown(full, entry.owner, entry.owner)
             os.chmod(full, entry.mode)
             if entry.mtime is not None:
                 os.utime(full, (entry.mtime, entry.mtime))
@@ -477,10 +493,20 @@ def run_in(case, programs, base, root, notes):
     stdout = open("/dev/full", "wb") if case.stdout == "full" else subprocess.PIPE
     started = time.time()
     try:
-        process = subprocess.run(words + list(case.arguments), cwd=os.path.join(root, case.directory),
-                                 stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
-                                 env=env, preexec_fn=set_up_child, start_new_session=True,
-                                 timeout=TIME_LIMIT_SECONDS)
+        for attempt in range(20):
+            try:
+                process = subprocess.run(
+                    words + list(case.arguments), cwd=os.path.join(root, case.directory),
+                    stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, env=env,
+                    preexec_fn=set_up_child, start_new_session=True, timeout=TIME_LIMIT_SECONDS)
+                break
+            except OSError as error:
+                # A program copied for another user may still be open for
+                # writing in a child that another case's thread forked
+                # meanwhile, until that child execs.
+                if error.errno != errno.ETXTBSY or attempt == 19:
+                    raise
+                time.sleep(0.05)
     finally:
         if stdout is not subprocess.PIPE:
             stdout.close()
@@ -602,11 +628,15 @@ def describe_given(case):
             continue
         entry = case.given[path]
         if isinstance(entry, Dir):
-            out.append("given dir %s %o%s" % (quoted(path), entry.mode,
-                                              " dated" if entry.mtime is not None else ""))
+            out.append("given dir %s %o%s%s" % (quoted(path), entry.mode,
+                                                " dated" if entry.mtime is not None else "",
+                                                owned_by(entry)))
         elif isinstance(entry, File):
             kind = "dated" if isinstance(entry, Dated) else "file"
-            out += blob("given %s %s %o" % (kind, quoted(path), entry.mode), entry.data)
+            out += blob("given %s %s %o%s" % (kind, quoted(path), entry.mode, owned_by(entry)),
+                        entry.data)
+        elif isinstance(entry, HardLink):
+            out.append("given hard link %s -> %s" % (quoted(path), quoted(entry.target)))
         elif isinstance(entry, Link):
             owner = " owned by another user" if entry.owner not in (None, 0) else ""
             out.append("given link %s -> %s%s" % (quoted(path), quoted(entry.target), owner))
@@ -615,6 +645,10 @@ def describe_given(case):
         elif isinstance(entry, Sparse):
             out.append("given sparse %s %d" % (quoted(path), entry.size))
     return out
+
+
+def owned_by(entry):
+    return " owned by another user" if entry.owner not in (None, 0) else ""
 
 
 def record_text(case, outcome):

@@ -20,7 +20,7 @@ runs (see corpus.py).
 
 import re
 
-from corpus import Case, Dated, Dir, Fake, Fifo, File, Link, Sparse, NOBODY
+from corpus import Case, Dated, Dir, Fake, Fifo, File, HardLink, Link, Sparse, NOBODY
 
 SEED = 20261222
 
@@ -127,6 +127,7 @@ def game_files(turn, races, directory="game1/", end=CR_LF):
 # Why a case is not made on Windows, where its outcome differs by rule.
 WINDOWS_HELP = "the help names Windows paths and documents"
 MISSING_FOLDER = "a missing folder is Path not found on Windows"
+BACKSLASH_HINT = "the /GDIR= hint names the separator, \\ on Windows"
 
 STYLES = ["/TEXT", "/ANSI", "/CAT", "/UTF8", "/SYNC", "/PIPE", "/HTML", "/JSON"]
 BOARD_NAMES = {"/TEXT": "Rankvold.TXT", "/ANSI": "Rankvold.ANS", "/CAT": "Rankvold.BBS",
@@ -211,7 +212,8 @@ def rankvold_cases(rng):
         rankvold("name-too-long", ["/TEXT", "/GDIR=game1/", "/NAME=" + "n" * 4100],
                  game_files(42, four)),
         rankvold("gdir-too-long", ["/TEXT", "/GDIR=" + "d/" * 2100], game_files(42, four)),
-        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four)),
+        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four),
+                 posix_only=BACKSLASH_HINT),
         rankvold("gdir-missing", ["/ANSI", "/GDIR=game9/"], game_files(42, four),
                  posix_only=MISSING_FOLDER),
         rankvold("old-board-replaced", ["/TEXT", "/GDIR=game1/"],
@@ -243,6 +245,22 @@ def rankvold_cases(rng):
                  other_user=True, posix_only="permission bits"),
         rankvold("too-many-open-files", ["/TEXT", "/GDIR=game1/"], game_files(42, four),
                  open_files=4, posix_only="resource limits", emulated=False),
+        rankvold("too-many-open-files-for-the-board", ["/TEXT", "/GDIR=game1/"],
+                 game_files(42, four), open_files=5, posix_only="resource limits",
+                 emulated=False),
+        # A board written in place through a second name would write the
+        # file of that name too.
+        rankvold("board-in-place-hard-link", ["/TEXT", "/GDIR=game1/"],
+                 dict(game_files(42, four),
+                      **{"game1/Rankvold.TXT": HardLink("other/file.txt"),
+                         "other/file.txt": File(b"another file\r\n", 0o666),
+                         "game1": Dir(0o555)}),
+                 other_user=True, posix_only="hard links made by root"),
+        rankvold("board-replaced-hard-link", ["/TEXT", "/GDIR=game1/"],
+                 dict(game_files(42, four),
+                      **{"game1/Rankvold.TXT": HardLink("other/file.txt"),
+                         "other/file.txt": File(b"another file\r\n", 0o640)}),
+                 posix_only="hard links made by root"),
     ]
     for value in ["0", "-5", "999", "1000", "70000", "$1F", "abc", "", " 7", "12x"]:
         cases.append(rankvold("gnum-%s" % (re.sub(r"[^0-9a-zA-Z-]", "_", value) or "empty"),
@@ -267,6 +285,28 @@ def rankvold_cases(rng):
                  game_files(42, four)),
         rankvold("help-to-full-output", ["--help"], {}, stdout="full"),
         rankvold("version-to-full-output", ["--version"], {}, stdout="full"),
+        # What the command line left out is said; /QUIET leaves out the
+        # start-up lines alone.
+        rankvold("several-styles", ["/HTML", "/JSON", "/HIST", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("same-style-twice", ["/ansi", "/GDIR=game1/", "/Ansi"], game_files(42, four)),
+        rankvold("unknown-arguments-and-styles", ["", "/TEXT", "x\x1by\x7f", "/GDIR=game1/",
+                                                  "/Cat", "-v", "/ansi", "/cat"],
+                 game_files(42, four)),
+        rankvold("quiet", ["/QUIET", "/ANSI", "/GDIR=game1/"], game_files(42, four)),
+        rankvold("quiet-unknown-argument", ["/quiet", "/TXET", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("quiet-alone", ["/Quiet"], {}),
+        rankvold("quiet-several-styles", ["/GDIR=game1/", "/QUIET", "/TEXT", "/CAT"],
+                 game_files(42, four)),
+        rankvold("quiet-spelt-otherwise", ["/QUIETLY", "/TEXT", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("quiet-gdir-without-slash", ["/QUIET", "/TEXT", "/GDIR=game1"],
+                 game_files(42, four), posix_only=BACKSLASH_HINT),
+        rankvold("gdir-without-slash-score-log", ["/JSON", "/GDIR=game1"],
+                 dict(game_files(42, four), **{"game1Error.Log": File(error_log(43))}),
+                 posix_only=BACKSLASH_HINT),
+        rankvold("gdir-without-slash-no-folder", ["/TEXT", "/GDIR=game9"], game_files(42, four)),
     ]
 
     # Error.Log as the host may leave it, and as it should not be.
@@ -283,6 +323,18 @@ def rankvold_cases(rng):
         turn_case("line-past-16-mib", Sparse(17 << 20)),
         turn_case("unreadable", File(error_log(42), 0o000), other_user=True,
                   posix_only="permission bits"),
+        rankvold("error-log-link-of-other-user", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": Link("../other/Error.Log", owner=NOBODY),
+                  "game1/Score.Log": File(score_log(four)),
+                  "other/Error.Log": File(error_log(77), 0o600)},
+                 posix_only="symbolic links of another user"),
+        # Run as root, a game's files are read as the game directory's
+        # owner: a second name of a file he may not read leads nowhere.
+        rankvold("error-log-hard-link-owner-may-not-read", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": HardLink("other/Error.Log"),
+                  "game1/Score.Log": File(score_log(four)), "game1": Dir(owner=NOBODY),
+                  "other/Error.Log": File(error_log(77), 0o600)},
+                 posix_only="hard links made by root"),
         turn_case("right-aligned", File(error_log(b"  42"))),
         turn_case("trailing-blank", File(error_log(b"123 "))),
         turn_case("five-digits", File(error_log(b"12345"))),
@@ -294,6 +346,8 @@ def rankvold_cases(rng):
         turn_case("three-lines", File(lines([b"a", b"b", b"c"]))),
         turn_case("empty", File(b"")),
         turn_case("lf-only", File(error_log(42, b"\n"))),
+        turn_case("lf-then-cr-lf", File(b"Host run started\n" + error_log(42)[18:])),
+        turn_case("lf-after-first-cr", File(b"Host run started\r\n" + error_log(42, b"\n")[17:])),
         turn_case("cr-only", File(error_log(42, b"\r"))),
         turn_case("ctrl-z-before-line-4", File(lines([b"a", b"b", b"c"]) + b"\x1a" + error_log(9))),
         turn_case("ctrl-z-after-line-4", File(error_log(42) + b"\x1aProcessing turn: 99\r\n")),
@@ -322,6 +376,16 @@ def rankvold_cases(rng):
         score_case("line-past-16-mib", Sparse(17 << 20)),
         score_case("unreadable", File(score_log(four), 0o000), other_user=True,
                    posix_only="permission bits"),
+        rankvold("score-log-link-of-other-user", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": File(error_log(42)),
+                  "game1/Score.Log": Link("../other/Score.Log", owner=NOBODY),
+                  "other/Score.Log": File(score_log(four), 0o600)},
+                 posix_only="symbolic links of another user"),
+        rankvold("score-log-of-the-owner-read-as-him", ["/TEXT", "/GDIR=game1/"],
+                 {"game1/Error.Log": File(error_log(42), 0o600, owner=NOBODY),
+                  "game1/Score.Log": File(score_log(four), 0o600, owner=NOBODY),
+                  "game1": Dir(0o700, owner=NOBODY)},
+                 posix_only="owners"),
         score_case("no-race", File(score_log([]))),
         score_case("empty", File(b"")),
         score_case("empty-line-after-races", File(score_log(four) + CR_LF)),
@@ -329,6 +393,11 @@ def rankvold_cases(rng):
         score_case("thirteen-races", File(score_log(twelve + twelve[:1]))),
         score_case("eleven-races", File(score_log(twelve[:11])), style="/ANSI"),
         score_case("lf-only", File(score_log(four, b"\n"))),
+        score_case("lf-then-cr", File(score_log(four[:1], b"\n") + score_log(four[1:], b"\r",
+                                                                         header=[])),
+                   style="/ANSI"),
+        score_case("lf-after-first-cr", File(score_log(four[:1]) + score_log(four[1:], b"\n",
+                                                                         header=[]))),
         score_case("cr-only", File(score_log(four, b"\r")), style="/CAT"),
         score_case("ctrl-z-after-races", File(score_log(four) + b"\x1a" + race_line(
             b"Ghost", 1, 1, 1, 1, 1) + CR_LF)),
@@ -406,6 +475,7 @@ def rankvold_cases(rng):
         hist("other-header", ["/HTML", "/HIST"], File(history(past, header=b"turn,name"))),
         hist("cut-short", ["/JSON", "/HIST"], File(history(past)[:-9])),
         hist("lf-only", ["/JSON", "/HIST"], File(history(past, end=b"\n"))),
+        hist("lf-cut-short", ["/JSON", "/HIST"], File(history(past, end=b"\n")[:-1])),
         hist("field-too-many", ["/JSON", "/HIST"], File(history([b"41,A,1,1,1,1,1,1"]))),
         hist("not-a-number", ["/JSON", "/HIST"], File(history([b"41,A,1,x,1,1,1"]))),
         hist("turns-out-of-order", ["/JSON", "/HIST"], File(history([b"41,A,1,1,1,1,1",
@@ -423,6 +493,27 @@ def rankvold_cases(rng):
                           "out": Dir(0o777)}),
             other_user=True, posix_only="permission bits"),
         hist("and-a-failed-board", ["/JSON", "/HIST", "/NAME=nowhere/x.json"]),
+        # Another game's history through its owner's link: nothing of it is
+        # read, shown or copied.
+        rankvold("history-link-of-other-user", ["/JSON", "/HIST", "/GDIR=game1/"],
+                 dict(game, **{"game1/Rankvold.csv": Link("../game2/Rankvold.csv", owner=NOBODY),
+                               "game2/Rankvold.csv": File(history(past + [
+                                   b"50,Secret,1,1,1,1,1"]), 0o600)}),
+                 posix_only="symbolic links of another user"),
+        # Later turns dropped: the copy has the history's own mode and owner.
+        hist("going-back-copy-keeps-mode", ["/JSON", "/HIST"], File(history(past + [
+            b"50,The Feds,1,1,1,1,1"]), 0o640)),
+        # Not replaceable (written in place): no copy either.
+        rankvold(
+            "history-going-back-directory-closed",
+            ["/JSON", "/HIST", "/GDIR=game1/", "/NAME=out/board.json"],
+            dict(game, **{"game1/Rankvold.csv": File(history(past + [b"50,A,1,1,1,1,1"]), 0o666),
+                          "game1": Dir(0o555), "out": Dir(0o777)}),
+            other_user=True, posix_only="permission bits"),
+        rankvold("too-many-open-files-for-the-history", ["/JSON", "/HIST", "/GDIR=game1/"],
+                 dict(game, **{"game1/Rankvold.csv": File(history(past + [
+                     b"50,The Feds,1,1,1,1,1"]))}),
+                 open_files=6, posix_only="resource limits", emulated=False),
     ]
 
     # Whole random games in random styles: the mixtures.
@@ -583,6 +674,7 @@ def dailyhost_cases(rng):
             other_user=True, posix_only="permission bits"),
         config_case("empty", File(b"")),
         config_case("lf-only", File(door_config(2, b"\n"))),
+        config_case("lf-after-first-cr", File(b"1996\r\n" + door_config(2, b"\n")[5:])),
         config_case("cr-only", File(door_config(2, b"\r"))),
         config_case("ctrl-z-before-line-3", File(lines([b"1996", b"HKTD"]) + b"\x1a2\r\n")),
         config_case("ctrl-z-after-line-3", File(lines([b"1996", b"HKTD", b"1"]) + b"\x1a9\r\n")),
@@ -598,6 +690,17 @@ def dailyhost_cases(rng):
         config_case("long-lines", File(lines([b"1996", b"H" * 400, b"2", b"1" + b"0" * 40]))),
         config_case("wide-count", File(door_config(b"65538"))),
         config_case("short-file", File(lines([b"1996", b"HKTD", b"2"]))),
+        # The door's files keep to the rule for links of every file.
+        dailyhost("door-config-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                                extra={
+            "door/KTDDOOR.CFG": Link("../elsewhere/KTDDOOR.CFG", owner=NOBODY),
+            "elsewhere/KTDDOOR.CFG": File(door_config(2))}),
+            posix_only="symbolic links of another user"),
+        dailyhost("game-names-link-of-other-user", log, night(2, [b"A", b"B"], [ALL_DAYS] * 2,
+                                                               extra={
+            "door/GAMENAME.CFG": Link("../elsewhere/GAMENAME.CFG", owner=NOBODY),
+            "elsewhere/GAMENAME.CFG": File(ALL_DAYS + CR_LF + ALL_DAYS + CR_LF)}),
+            posix_only="symbolic links of another user"),
     ]
 
     # The two lists.
@@ -623,6 +726,8 @@ def dailyhost_cases(rng):
         lists_case("game-config-read-only", config=File(b"A\r\nB\r\n", 0o444)),
         lists_case("game-names-read-only", names=File(ALL_DAYS * 2 + CR_LF, 0o444)),
         lists_case("lf-only", config=b"A\nB\n", names=ALL_DAYS + b"\n" + ALL_DAYS + b"\n"),
+        lists_case("lf-after-first-cr", config=b"A\r\nB\nC /\r\n", names=ALL_DAYS + b"\r" +
+                   ALL_DAYS + b"\n" + NO_DAY + b"\n"),
         lists_case("ctrl-z", config=b"A\r\n\x1aB\r\n", names=ALL_DAYS + CR_LF + b"\x1a1111111"),
         lists_case("long-lines", config=b"y" * 400 + CR_LF + b"B" * 300 + b" /" + CR_LF,
                    names=b"n" * 500 + ALL_DAYS + CR_LF + b"N" * 254 + b"1" + CR_LF),
@@ -723,6 +828,13 @@ def dailyhost_cases(rng):
             "door/night.log": File(b"x" * 4095 + b"\n")}), file_size_limit=4096,
             posix_only="resource limits"),
         dailyhost("log-too-long", ["--log=" + "l" * 4100], two),
+        dailyhost("log-hard-link", log, night(1, [b"A"], [ALL_DAYS], extra={
+            "door/night.log": HardLink("other.txt"), "other.txt": File(b"another file\n")}),
+            posix_only="hard links made by root"),
+        dailyhost("too-many-open-files", log, two, open_files=5, posix_only="resource limits",
+                  emulated=False),
+        dailyhost("too-many-open-files-for-the-lists", [], two, open_files=7,
+                  posix_only="resource limits", emulated=False),
         dailyhost("time-limit-zero", ["--time-limit=0s"], two),
         dailyhost("time-limit-without-unit", ["--time-limit=90"], two),
         dailyhost("time-limit-other-unit", ["--time-limit=2d"], two),
@@ -741,6 +853,21 @@ def dailyhost_cases(rng):
         dailyhost("version", ["--version"], two),
         dailyhost("help-to-full-output", ["--help"], two, stdout="full"),
         dailyhost("version-to-full-output", ["--version"], two, stdout="full"),
+        # A good night with --quiet says nothing; what went wrong is said.
+        dailyhost("quiet-good-night", log + ["--quiet"], night(
+            3, [b"A", b"B", b"C /"], [ALL_DAYS, NO_DAY, ALL_DAYS],
+            extra={"door/.dailyhost-journal": Dated(b"@DAY+0@ GAME3\r\n")})),
+        dailyhost("quiet-without-log", ["--quiet"], two),
+        dailyhost("quiet-host-fails", ["--quiet"] + log, night(
+            2, [b"A", b"/"], [NO_DAY, ALL_DAYS], host=Fake(exit=1, error_log=error_log(42)))),
+        dailyhost("quiet-missing-list", ["--quiet"], lists_setup_missing()),
+        dailyhost("quiet-dry-run", ["--dry-run", "--quiet", "--day=sat"], preview,
+                  posix_only="the tail in one pair of quotes"),
+        dailyhost("quiet-spelt-otherwise", ["--QUIET"], two),
+        # The night's summary counts games and programs apart.
+        dailyhost("summary-failed-and-stopped-games", log, night(
+            3, [b"/", b"A", b"/"], [ALL_DAYS] * 3, cplayer=Fake(stop=True),
+            host=Fake(exit=1, error_log=error_log(42))), posix_only="signals"),
     ]
 
     # The journal.
@@ -755,6 +882,11 @@ def dailyhost_cases(rng):
                                                   b"@DAY-6@ GAME3\r\nnot a line\r\n"
                                                   b"@DAY+3@ GAME1\r\n@DAY+0@ GAME0\r\n")),
         journal_case("directory", Dir()),
+        dailyhost("journal-link-of-other-user", log, night(
+            1, [b"A"], [ALL_DAYS], extra={
+                "door/.dailyhost-journal": Link("../elsewhere/journal", owner=NOBODY),
+                "elsewhere/journal": Dated(b"@DAY+0@ GAME1\r\n")}),
+            posix_only="symbolic links of another user"),
         journal_case("lf-only", Dated(b"@DAY+0@ GAME1\n@DAY+0@ GAME3\n")),
         dailyhost(
             "journal-read-only", log, night(1, [b"A"], [ALL_DAYS], extra={
@@ -800,6 +932,23 @@ def dailyhost_cases(rng):
         backup_case("game-files-kept-as-they-are", ["--backup=1"], {
             "door/GAME1/Rankvold.ANS": File(b"board\r\n", 0o600),
             "door/GAME1/sub/skipped": File(b"not copied")}),
+        # BACKUP/ is the door's, each game's folder its owner's: one of
+        # another user's, as an earlier version left it, is refused.
+        backup_case("folder-of-another-user", ["--backup=1"], {
+            "door/BACKUP": Dir(owner=NOBODY),
+            "door/BACKUP/GAME1/turn-0041/Error.Log": File(b"old copy\r\n")}),
+        backup_case("game-folder-of-another-user", ["--backup=1"], {
+            "door/BACKUP/GAME1": Dir(owner=NOBODY),
+            "door/BACKUP/GAME1/.dailyhost-copy/Error.Log": File(b"another's copy\r\n")}),
+        backup_case("of-another-users-game", ["--backup=1"], {
+            "door/GAME1": Dir(0o700, owner=NOBODY),
+            "door/GAME1/PLAYER1.TRN": File(b"turn\r\n", 0o600, owner=NOBODY)}),
+        backup_case("old-copy-file-a-hard-link", ["--backup=1"], {
+            "door/BACKUP/GAME1/turn-0041/Error.Log": HardLink("other.txt"),
+            "other.txt": File(b"another file\r\n", 0o600)},
+            posix_only="hard links made by root"),
+        backup_case("too-many-open-files", ["--backup=1"], {}, open_files=10,
+                    posix_only="resource limits", emulated=False),
     ]
 
     # The last step.
@@ -918,8 +1067,11 @@ RANKVOLD_MESSAGES = [
     "The Path you gave is messed up.  Aborting Rankvold.",
     ": the board is written in place.",
     "The score history could not be read: left as it is.",
-    "Runtime error 101 at ",
+    "Runtime error 101 at ", "Runtime error 004 at ",
     "rankvold 1.0.0",
+    "Unknown parameter ignored: ",
+    "More than one board style was given: only the last, ",
+    " is a folder: end /GDIR= with ",
 ]
 DAILYHOST_MESSAGES = [
     "Could not find the KTD Config File to get Information.",
@@ -938,7 +1090,7 @@ DAILYHOST_MESSAGES = [
     "Could not read the launcher's journal.", "Could not write the launcher's journal.",
     "Another dailyhost run is in progress.", "Could not lock the door directory.",
     "Runtime error 106 at KTDDOOR.CFG line ", "Runtime error 005 at KTDPGFS.DAT.",
-    "Runtime error 002 at KTDPGFS.DAT.",
+    "Runtime error 002 at KTDPGFS.DAT.", "Runtime error 004 at ",
     "Runtime error 003 at current directory.",
     "Usage: dailyhost [--dry-run",
     "dailyhost: unknown argument: ", "dailyhost: --day takes a weekday",
@@ -957,18 +1109,20 @@ NIGHT_LOG_LINES = [
     "removed \"", "stopped by signal 15", "; stopped", ": due, hosted today already",
     "end: exit code 0;", "end: exit code 75;", "end: exit code 1 (",
     "end: exit code 5 (Runtime error",
+    " game due, ", " games due, ", " program failed", " programs failed",
 ]
-RANKVOLD_REASONS = ["File not found", "Path not found", "Too many open files", "Access denied",
-                    "Not a regular file", "Line longer than 16 MiB",
-                    "Symbolic link owned by another user", "Directory not writable"]
+RANKVOLD_REASONS = ["File not found", "Path not found", "Access denied", "Not a regular file",
+                    "Line longer than 16 MiB", "Symbolic link owned by another user",
+                    "Directory not writable", "Hard link"]
 DAILYHOST_REASONS = ["File not found", "Access denied", "Not a regular file", "Not a program",
-                     "Writable by another user", "Line longer than 16 MiB", "Disk write error"]
-RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/GDIR=", "/GNUM=", "/NAME=", "--help",
-                             "--version"]
+                     "Writable by another user", "Line longer than 16 MiB", "Disk write error",
+                     "Hard link", "Owned by another user", "Symbolic link owned by another user"]
+RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/QUIET", "/GDIR=", "/GNUM=", "/NAME=",
+                             "--help", "--version"]
 DAILYHOST_OPTIONS = ["--dry-run", "--day=", "--day", "--log=", "--log", "--time-limit=",
-                     "--time-limit", "--backup=", "--backup", "--help", "--version"]
-EXIT_CODES = {"rankvold": [0, 1, 101],
-              "dailyhost": [0, 1, 2, 3, 5, 64, 75, 101, 106, "signal 15"]}
+                     "--time-limit", "--backup=", "--backup", "--quiet", "--help", "--version"]
+EXIT_CODES = {"rankvold": [0, 1, 4, 101],
+              "dailyhost": [0, 1, 2, 3, 4, 5, 64, 75, 101, 106, "signal 15"]}
 DOOR_FILES = ["Error.Log", "Score.Log", "KTDDOOR.CFG", "KTDPGFS.DAT", "GAMENAME.CFG"]
 
 
@@ -978,11 +1132,19 @@ def given_files(case, kind):
             if path.rsplit("/", 1)[-1].lower() == kind.lower()]
 
 
+def lf_first(data):
+    """Whether the file's first line end is an LF: then a line ends at CR
+    LF, LF or CR alone."""
+    first = re.search(rb"[\r\n]", data)
+    return first is not None and first.group() == b"\n"
+
+
 def file_lines(data):
-    """The lines as the programs read them: ended by CR, with an LF after
-    it, up to a Ctrl-Z."""
+    """The lines as the programs read them, up to a Ctrl-Z: ended by CR,
+    with an LF after it, or, when the first line end is an LF, by CR LF, LF
+    or CR."""
     data = data.split(b"\x1a", 1)[0]
-    return re.split(rb"\r\n?", data)
+    return re.split(rb"\r\n?|\n" if lf_first(data) else rb"\r\n?", data)
 
 
 def windows(line, spans):
@@ -1043,6 +1205,8 @@ def shapes(case):
                 found.add(kind + " with CR LF line ends")
             if re.search(rb"(^|[^\r])\n", data):
                 found.add(kind + " with LF line ends alone")
+                found.add(kind + (" whose first line end is an LF" if lf_first(data) else
+                                  " with an LF alone after a first CR"))
             if re.search(rb"\r(?!\n)", data):
                 found.add(kind + " with CR line ends alone")
             if b"\x1a" in data:
@@ -1153,6 +1317,7 @@ def requirements():
     wanted_shapes = set()
     for kind in DOOR_FILES:
         for shape in ["with CR LF line ends", "with LF line ends alone", "with a Ctrl-Z",
+                      "whose first line end is an LF", "with an LF alone after a first CR",
                       "with a line longer than 255", "in another letter case",
                       "not a regular file", "with a line past 16 MiB"]:
             wanted_shapes.add(kind + " " + shape)
@@ -1177,6 +1342,11 @@ def requirements():
     add("a program past its time limit", fakes(lambda f: f.sleep))
     add("a program that is no program", fakes(lambda f: f.text is not None))
     add("a program that may not be run", fakes(lambda f: not f.mode & 0o111))
+    for program in ("rankvold", "dailyhost"):
+        add("a quiet %s run that says nothing" % program,
+            lambda case, exit_status, streams, _, program=program: case.program == program and
+            exit_status == 0 and any(a.upper() in ("/QUIET", "--QUIET") for a in case.arguments)
+            and streams["stderr"] == b"" and streams["stdout"] == b"")
     add("a missing program", lambda case, *_: case.program == "dailyhost" and any(
         name not in [p.rsplit("/", 1)[-1].upper() for p in case.fakes]
         for name in ["CPLAYER.EXE", "HOST.EXE"]))

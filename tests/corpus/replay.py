@@ -52,12 +52,16 @@ def why_not_here(case, programs):
             return "Windows: POSIX users, limits and locks"
         if case.stdout == "full":
             return "Windows: no full device"
-        if any(isinstance(e, (corpus.Link, corpus.Fifo)) for e in case.given.values()):
+        if any(isinstance(e, (corpus.Link, corpus.HardLink, corpus.Fifo))
+               for e in case.given.values()):
             return "Windows: links and FIFOs"
+        if any(getattr(e, "owner", None) not in (None, 0) for e in case.given.values()):
+            return "Windows: owners"
         if any(f.killed or f.stop or f.mode != 0o755 for f in case.fakes.values()):
             return "Windows: signals and execute bits"
         return None
-    needs_root = any(isinstance(e, corpus.Link) and e.owner not in (None, 0)
+    needs_root = any(isinstance(e, (corpus.Link, corpus.File, corpus.Dir)) and
+                     getattr(e, "owner", None) not in (None, 0)
                      for e in case.given.values()) or "group-writable" in case.name or \
         "others-may-write" in case.name
     if needs_root and not root:

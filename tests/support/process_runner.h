@@ -35,6 +35,9 @@ struct RunOptions {
   // When not negative, this system call (a SYS_ number) fails with EPERM in
   // the child, through a seccomp filter, as on a file system that refuses it.
   long failingCall = -1;
+  // When not negative, how many descriptors the child may have open
+  // (RLIMIT_NOFILE, as `ulimit -n`); it starts with its three streams.
+  int openFileLimit = -1;
 };
 
 // Starts `program` with `arguments` (program name excluded), standard input

@@ -124,6 +124,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       if (input < 0 || dup2(input, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0) {
         _exit(126);
       }
+      if (input > 2) close(input);
+    }
+    if (options.openFileLimit >= 0) {
+      // Only the three streams: what the test's own runner left open
+      // would count against the limit.
+      for (int fd = 3; fd < 1024; ++fd) close(fd);
+      struct rlimit limit = {static_cast<rlim_t>(options.openFileLimit),
+                             static_cast<rlim_t>(options.openFileLimit)};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execv(argv[0], argv.data());
     _exit(127);

@@ -65,9 +65,10 @@ void Drain(HANDLE pipe, std::string* into) {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options) {
   if (options.pseudoTerminal || options.fileSizeLimit >= 0 || options.failingCall >= 0 ||
-      options.closedStandardStreams) {
+      options.closedStandardStreams || options.openFileLimit >= 0) {
     throw std::logic_error(
-        "pseudo-terminals, file size limits, failing calls and closed streams are POSIX only");
+        "pseudo-terminals, file size and descriptor limits, failing calls and closed streams are "
+        "POSIX only");
   }
   std::wstring application = Wide(program);
   std::wstring commandLine;
