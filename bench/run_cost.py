@@ -33,6 +33,8 @@ STYLES = {
 
 # The margins: a program's count may pass its limit program's by this much.
 FAULT_MARGIN = 32                 # minor page faults
+FAULTS_PER_FURTHER_FILE = 8       # each file written past the first: the
+                                  # code that reads, merges and writes it
 FAULTS_PER_PROGRAM = 16           # the launcher's stack, given back before
                                   # each wait, faulted in again after it
 SYSCALLS_AT_START = 8             # the standard descriptors checked, SIGPIPE
@@ -298,7 +300,8 @@ def counts(paths, names):
             p = count_faults(case, program, program_dir)
             l = count_faults(case, limit, limit_dir)
             judge(case, "minor page faults", p, l,
-                  l + FAULT_MARGIN + FAULTS_PER_PROGRAM * case.programs)
+                  l + FAULT_MARGIN + FAULTS_PER_FURTHER_FILE * max(case.writes - 1, 0) +
+                  FAULTS_PER_PROGRAM * case.programs)
             p = count_syscalls(case, program, program_dir)
             l = count_syscalls(case, limit, limit_dir)
             allowed = (l + SYSCALLS_AT_START + SYSCALLS_PER_FILE_READ * case.reads +

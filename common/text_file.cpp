@@ -5,10 +5,15 @@
 #include "common/number.h"
 
 namespace {
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
 constexpr char kEndOfFile = 26;
 constexpr int kBlank = 32;
+
+// How many of the `length` bytes at `from` come before the first `c`.
+std::size_t RunBefore(const char* from, std::size_t length, char c) {
+  const void* found = std::memchr(from, c, length);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - from)
+                          : length;
+}
 }  // namespace
 
 int MemorySource::Read(char* buffer, std::size_t capacity, std::size_t& got) {
@@ -54,7 +59,7 @@ Outcome TextFileReader::EndedLine() {
   // line all the same: the next gets the next number.
   ++linesDone_;
   lineBytes_ = 0;
-  crLf_ = false;
+  wholeEnd_ = false;
   return Outcome::Ok();
 }
 
@@ -67,13 +72,18 @@ int TextFileReader::Take(std::size_t count) {
 }
 
 int TextFileReader::TakeLineEnd() {
+  bool lineFeed = buffer_[position_] == kLineFeed;
+  if (!lineEndSeen_) dosLineEnds_ = !lineFeed;
+  lineEndSeen_ = true;
   ++position_;
   ++linesDone_;
   lineBytes_ = 0;
+  wholeEnd_ = lineFeed;
+  if (lineFeed) return 0;
   int c = 0;
   int error = PeekByte(c);
-  crLf_ = error == 0 && c == kLineFeed;
-  if (crLf_) ++position_;
+  wholeEnd_ = error == 0 && c == kLineFeed;
+  if (wholeEnd_) ++position_;
   return error;
 }
 
@@ -90,8 +100,8 @@ Outcome TextFileReader::SkipBlankSpace() {
     int c = 0;
     int error = PeekByte(c);
     if (error == 0 && c != kEnd && c <= kBlank) {
-      // A CR is a line end, and counted as one.
-      error = c == kCarriageReturn ? TakeLineEnd() : Take(1);
+      // A line end is counted as one.
+      error = EndsLine(static_cast<char>(c)) ? TakeLineEnd() : Take(1);
     }
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (c == kEnd || c > kBlank) return Outcome::Ok();
@@ -119,14 +129,12 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
     if (error != 0) return Outcome::RuntimeError(error, Location());
     if (ended_) return EndedLine();
     // Take the run of ordinary characters in the buffer at once: up to a
-    // CR, or a Ctrl-Z before it.
+    // CR, or an LF unless the file's first line end was a CR, or a Ctrl-Z
+    // before either.
     const char* from = buffer_ + position_;
-    const std::size_t left = filled_ - position_;
-    const void* cr = std::memchr(from, kCarriageReturn, left);
-    std::size_t run =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : left;
-    const void* stop = std::memchr(from, kEndOfFile, run);
-    if (stop != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(stop) - from);
+    std::size_t run = RunBefore(from, filled_ - position_, kCarriageReturn);
+    if (!dosLineEnds_) run = RunBefore(from, run, kLineFeed);
+    run = RunBefore(from, run, kEndOfFile);
     const std::size_t end = position_ + run;
     std::size_t keep = end - position_;
     if (keep > max - length) keep = max - length;
@@ -145,7 +153,9 @@ Outcome TextFileReader::ReadLine(char* out, std::size_t max, std::size_t& length
 }
 
 bool TextFileReader::TakeBufferedLine(const char*& line, std::size_t& length) {
-  if (ended_ || position_ >= filled_) return false;
+  // Files of DOS line ends only, once the first line end has said so: the
+  // others are read by ReadLine's rule.
+  if (ended_ || position_ >= filled_ || !dosLineEnds_) return false;
   const char* from = buffer_ + position_;
   const std::size_t left = filled_ - position_;
   const void* cr = std::memchr(from, kCarriageReturn, left);
@@ -158,9 +168,9 @@ bool TextFileReader::TakeBufferedLine(const char*& line, std::size_t& length) {
   position_ += run + 1;
   ++linesDone_;
   lineBytes_ = 0;
-  crLf_ = buffer_[position_] == kLineFeed;
-  if (crLf_) ++position_;
-  if (!crLf_ && buffer_[position_] == kEndOfFile) ended_ = true;
+  wholeEnd_ = buffer_[position_] == kLineFeed;
+  if (wholeEnd_) ++position_;
+  if (!wholeEnd_ && buffer_[position_] == kEndOfFile) ended_ = true;
   return true;
 }
 

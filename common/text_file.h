@@ -1,7 +1,10 @@
-// The line reader of both programs. A line ends at CR, and an LF right after
-// the CR belongs to that line end; an LF anywhere else is an ordinary
-// character. Byte 26 ends the file. Reading past the end gives empty lines.
-// Bytes come through a fixed buffer from a ByteSource, never the heap.
+// The line reader of both programs. The file's first line end decides how
+// its lines end. When it is a CR, as DOS writes them, a line ends at CR,
+// an LF right after the CR belongs to that line end, and an LF anywhere
+// else is an ordinary character. When an LF comes first, as a Unix editor
+// saves a file, a line ends at CR LF, LF or CR alone. Byte 26 ends the
+// file. Reading past the end gives empty lines. Bytes come through a fixed
+// buffer from a ByteSource, never the heap.
 #pragma once
 
 #include <cstddef>
@@ -80,9 +83,10 @@ class TextFileReader {
   // Whether a read ended at a line past kLongestLine (the read's outcome is
   // then the run-time error cause::kLineTooLong).
   bool LineTooLong() const { return lineTooLong_; }
-  // Whether the last line read ended with CR LF, rather than a lone CR or
-  // the end of the file: files of the Windows kind are cut when not.
-  bool LineEndWasCrLf() const { return crLf_; }
+  // Whether the last line read ended with an LF (CR LF, or an LF alone in a
+  // file of Unix line ends), rather than a lone CR or the end of the file:
+  // a file written whole ends its last line so.
+  bool LineEndWasWhole() const { return wholeEnd_; }
 
  private:
   // These give 0 or the DOS number of a failed read.
@@ -92,8 +96,14 @@ class TextFileReader {
   Outcome EndedLine();
   // Takes `count` characters of the current line.
   int Take(std::size_t count);
-  // Takes the CR at the position and an LF right after it.
+  // Whether `c` ends a line of this file.
+  bool EndsLine(char c) const { return c == kCarriageReturn || (c == kLineFeed && !dosLineEnds_); }
+  // Takes the line end at the position: an LF, or a CR and an LF right
+  // after it. The first one taken decides the file's kind.
   int TakeLineEnd();
+
+  static constexpr char kCarriageReturn = 13;
+  static constexpr char kLineFeed = 10;
 
   ByteSource& source_;
   const char* fileName_;
@@ -103,7 +113,10 @@ class TextFileReader {
   long linesDone_ = 0;
   std::size_t lineBytes_ = 0;
   bool lineTooLong_ = false;
-  bool crLf_ = false;
+  bool wholeEnd_ = false;
+  // Until the first line end, a CR and an LF both end a line.
+  bool lineEndSeen_ = false;
+  bool dosLineEnds_ = false;
   // Last: a short file touches only the memory up to its end.
   char buffer_[4096];
 };

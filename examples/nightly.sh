@@ -1,9 +1,10 @@
 #!/bin/sh
 # dailyhost-night: the nightly run, started in the door directory:
-# dailyhost with this script's arguments (such as --log=FILE
+# dailyhost with this script's arguments (such as --quiet --log=FILE
 # --time-limit=20m --backup=7), then every game's board, in the styles of
 # STYLES, for each game the door has set up (line 3 of KTDDOOR.CFG, at
-# most 30). Every board is made whatever dailyhost's exit code and
+# most 30), and the door's overview of its games in the same styles
+# (Games.ANS and so on). Every board is made whatever dailyhost's exit code and
 # whichever board fails before it; the script ends with dailyhost's exit
 # code when that is not 0, else with 1 when a board failed, else 0.
 # Stopped (SIGTERM, SIGINT, SIGHUP), it passes the request to dailyhost (as
@@ -13,7 +14,8 @@
 # Installed as dailyhost-night (man dailyhost-night). DAILYHOST and
 # RANKVOLD name the programs when they are not on PATH (cron's PATH has no
 # /usr/local/bin); WEBDIR, when set, is where the web page and its data go
-# (gameN.html, gameN.json) instead of the game directory.
+# (gameN.html, gameN.json, and the overview's Games.html, Games.json)
+# instead of the game directory and the door.
 DAILYHOST=${DAILYHOST:-dailyhost}
 RANKVOLD=${RANKVOLD:-rankvold}
 STYLES=${STYLES:-TEXT ANSI CAT UTF8 HTML JSON}
@@ -65,13 +67,29 @@ while [ "$game" -le "$games" ]; do
       esac
     fi
     # /HIST keeps the game's score history (Rankvold.csv) and shows it on
-    # the page; each style's run records the same turn again.
-    if ! "$RANKVOLD" "/$style" /HIST "/GDIR=GAME$game/" "/GNUM=$game" ${name:+"$name"}; then
+    # the page; each style's run records the same turn again. /QUIET: a
+    # board made says nothing.
+    if ! "$RANKVOLD" "/$style" /HIST /QUIET "/GDIR=GAME$game/" "/GNUM=$game" ${name:+"$name"}; then
       echo "dailyhost-night: GAME$game: the $style board failed" >&2
       failed=1
     fi
   done
   game=$((game + 1))
+done
+# Then the door's overview of all its games in the same styles (Games.ANS
+# and so on) in the door, its page and data beside the games' in WEBDIR.
+for style in $STYLES; do
+  name=
+  if [ -n "$WEBDIR" ]; then
+    case $style in
+      [Hh][Tt][Mm][Ll]) name="/NAME=${WEBDIR%/}/Games.html" ;;
+      [Jj][Ss][Oo][Nn]) name="/NAME=${WEBDIR%/}/Games.json" ;;
+    esac
+  fi
+  if ! "$RANKVOLD" "/$style" /QUIET /DOOR=. ${name:+"$name"}; then
+    echo "dailyhost-night: the door's $style overview failed" >&2
+    failed=1
+  fi
 done
 [ "$status" -ne 0 ] && exit "$status"
 exit "$failed"

@@ -113,3 +113,14 @@ bool JournalReader::HostedToday(int gameNumber) const {
   }
   return false;
 }
+
+bool JournalReader::LastHosted(int gameNumber, std::int32_t& day) const {
+  bool found = false;
+  for (int i = 0; i < count_; ++i) {
+    if (entries_[i].game == gameNumber && (!found || entries_[i].day > day)) {
+      day = entries_[i].day;
+      found = true;
+    }
+  }
+  return found;
+}

@@ -34,6 +34,9 @@ class JournalReader {
   // Reads workDir's journal (none is an empty one) as of `today`.
   Outcome Read(const PathText& workDir, const platform::LocalTime& today);
   bool HostedToday(int gameNumber) const;
+  // The latest day of the week kept that a host was started for the game
+  // (a DayNumber), or false when none was.
+  bool LastHosted(int gameNumber, std::int32_t& day) const;
 
  protected:
   struct Entry {

@@ -20,14 +20,15 @@ namespace {
 [[gnu::noinline]] bool IsHostedTonight(Night& night, std::int16_t gameNumber, const GameName& game,
                                        const GameLines& lines) {
   LogText logLine(game);
+  // What is as it should be goes unsaid on a quiet night; the log has it.
   if (!IsDueToday(lines.name, night.dayOfWeek)) {
-    platform::WriteConsoleLine(kNotDueToday);
+    if (!night.options.quiet) platform::WriteConsoleLine(kNotDueToday);
     night.log->Write(logLine.Append(": not due on ").Append(WeekdayName(night.dayOfWeek)));
     return false;
   }
   if (night.journal->HostedToday(gameNumber)) {
     LineText said(game);
-    platform::WriteConsoleLine(said.Append(" was hosted today already."));
+    if (!night.options.quiet) platform::WriteConsoleLine(said.Append(" was hosted today already."));
     night.log->Write(logLine.Append(": due, hosted today already"));
     return false;
   }

@@ -26,7 +26,7 @@ namespace {
 // options, and how it ends.
 const char* const kHelp[] = {
     "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME]",
-    "                 [--backup=N] | --help | --version",
+    "                 [--backup=N] [--quiet] | --help | --version",
     "",
     "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door",
     "directory, once a day; it needs no argument and asks nothing.",
@@ -50,6 +50,9 @@ const char* const kHelp[] = {
     "  --log=FILE          add a line for every event of the run to FILE",
     "  --time-limit=TIME   end a program that runs longer (90m, 2h, 600s)",
     "  --backup=N          copy each game directory first, keeping N copies",
+    "  --quiet             say only what went wrong: no line for a game not due",
+    "                      or hosted already; what the programs write goes only",
+    "                      into the --log FILE",
     "",
     "Exit codes:",
     "  0     the run is complete and every program it started ended with 0",
@@ -117,9 +120,14 @@ void LogEnd(const Night& night, const Outcome& outcome, int exitCode) {
   } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
     line.Append(" (").Append(RuntimeErrorReport(outcome)).Append(')');
   }
-  line.Append("; ").Append(NumberText(night.gamesDue)).Append(" due, ");
+  // Games and programs apart: a game has two programs, and a guard that
+  // failed counts as one of them.
+  line.Append("; ").Append(NumberText(night.gamesDue));
+  line.Append(night.gamesDue == 1 ? " game due, " : " games due, ");
   line.Append(NumberText(night.gamesHosted)).Append(" hosted, ");
-  line.Append(NumberText(night.programsFailed)).Append(" failed");
+  line.Append(NumberText(night.gamesDue - night.gamesHosted)).Append(" failed; ");
+  line.Append(NumberText(night.programsFailed));
+  line.Append(night.programsFailed == 1 ? " program failed" : " programs failed");
   if (night.stopped) line.Append("; stopped");
   night.log->Write(line);
 }

@@ -92,6 +92,8 @@ bool ParseLauncherOptions(int argumentCount, const char* const* arguments, Launc
     const char* value = nullptr;
     if (std::strcmp(argument, "--dry-run") == 0) {
       options.dryRun = true;
+    } else if (std::strcmp(argument, "--quiet") == 0) {
+      options.quiet = true;
     } else if ((value = OptionValue("--day", argumentCount, arguments, i, missing)) != nullptr) {
       options.day = missing ? -1 : ParseWeekday(value);
       if (options.day < 0) {

@@ -12,6 +12,7 @@ struct LauncherOptions {
   int day = -1;                       // --day: 0 = Sunday to 6 = Saturday; -1: today
   std::int64_t timeLimitSeconds = 0;  // --time-limit; 0: none
   int backups = 0;                    // --backup: copies kept per game; 0: none
+  bool quiet = false;                 // --quiet: only what went wrong on the console
   PathText logFile;                   // --log; empty: no log. Last: only its
                                       // characters are touched.
 };
@@ -22,7 +23,7 @@ constexpr int kUsageExitCode = 64;
 
 constexpr const char* kLauncherUsage =
     "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME] "
-    "[--backup=N]";
+    "[--backup=N] [--quiet]";
 
 // Reads the arguments (program name, --help and --version excluded: they
 // are answered first). Gives true with `options` filled, or false with

@@ -118,6 +118,8 @@ class StepReport final : public platform::ProgramReport {
   StepReport(Night& night, const GameName& game, const char* name)
       : night_(night), game_(game), name_(name) {}
   bool WantsLines() const override { return night_.log->Keeps(); }
+  // A quiet night says on the console only what went wrong.
+  bool EchoesLines() const override { return !night_.options.quiet; }
   void Line(const char* text, std::size_t length) override {
     LogOutput(night_, game_, name_, text, length);
   }

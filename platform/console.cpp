@@ -17,10 +17,13 @@ bool PlainConsoleWanted() {
   return plain;
 }
 
-int EndRun(const Outcome& outcome) {
+int EndRun(const Outcome& outcome, const char* detailEnd) {
   if (outcome.kind() == Outcome::Kind::kMessage) {
     for (int i = 0; i < outcome.LineCount(); ++i) WriteConsoleLine(outcome.Line(i));
-    if (outcome.HasDetail()) WriteConsoleLine(outcome.DetailLine());
+    if (outcome.HasDetail()) {
+      ConsoleLineText detail(outcome.DetailLine());
+      WriteConsoleLine(detail.Append(detailEnd));
+    }
   } else if (outcome.kind() == Outcome::Kind::kRuntimeError) {
     // Room for the line end even after a report of full length.
     Text<ReportText::kCapacity + 2> report(RuntimeErrorReport(outcome));

@@ -61,7 +61,8 @@ inline int WriteOutputLine(const char* text) { return WriteOutputLine(Text<255>(
 int WriteOutputLines(const char* const* lines, std::size_t count);
 
 // Writes a failed outcome's console lines, or its run-time error report to
-// standard output, and gives the exit code.
-int EndRun(const Outcome& outcome);
+// standard output, and gives the exit code. `detailEnd` goes at the end of
+// its detail line.
+int EndRun(const Outcome& outcome, const char* detailEnd = "");
 
 }  // namespace platform

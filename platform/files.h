@@ -58,6 +58,9 @@ int DeleteFile(const char* path);
 // Windows, the read-only attribute): such a file is read where it is.
 bool IsReadOnlyFile(const char* path);
 
+// Whether `path` names a directory, a link to one included.
+bool IsDirectory(const char* path);
+
 // Renames `from` to `to` in the same directory, replacing `to`; a link is
 // renamed itself, never followed.
 int RenameFile(const char* from, const char* to);

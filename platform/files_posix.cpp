@@ -143,6 +143,11 @@ bool IsReadOnlyFile(const char* path) {
   return found.exists && IsReadOnly(found.info);
 }
 
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int RenameFile(const char* from, const char* to) {
   Found found;
   int error = FindName(from, found, true, false);

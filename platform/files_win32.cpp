@@ -121,6 +121,13 @@ bool IsReadOnlyFile(const char* path) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
+bool IsDirectory(const char* path) {
+  WidePath wide;
+  if (!ToWide(path, wide)) return false;
+  DWORD attributes = GetFileAttributesW(wide.data);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 int RenameFile(const char* from, const char* to) {
   WidePath wideFrom;
   WidePath wideTo;

@@ -52,8 +52,10 @@ struct ProgramEnd {
 // as soon as it has ended and before what it left running is ended.
 class ProgramReport {
  public:
-  // Whether the lines are wanted (a log keeps them).
+  // Whether the lines are wanted (a log keeps them), and whether they go to
+  // the launcher's own standard output and error too.
   virtual bool WantsLines() const = 0;
+  virtual bool EchoesLines() const = 0;
   virtual void Line(const char* text, std::size_t length) = 0;
   virtual void Ended(const ProgramEnd& end) = 0;
 
@@ -97,7 +99,9 @@ constexpr std::size_t kLongestOutputPiece = 512;
 // the launcher's. Its standard output and error, and those of every
 // program when the launcher's are not a terminal and `report` wants the
 // lines, come through pipes that the launcher copies, a line at a time, to
-// its own, and to `report`.
+// its own, and to `report`. When `report` echoes no line, a program's
+// output goes to `report` alone, or, when it wants none either, to the
+// null device.
 int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail form,
                std::int64_t timeLimitSeconds, const Account* account, ProgramReport& report,
                ProgramEnd& end);

@@ -239,7 +239,7 @@ struct OutputCopy {
   void Pass(ProgramReport& report, const char* at, std::size_t count) {
     if (count == 0) return;
     // Best effort, as the launcher's own console lines.
-    WriteAll(to, at, count);
+    if (to >= 0) WriteAll(to, at, count);
     if (at[count - 1] == '\n') --count;
     if (count > 0 && at[count - 1] == '\r') --count;
     report.Line(at, count);
@@ -804,8 +804,19 @@ namespace {
   }
 
   // Without a log to keep its lines, the launcher's own program writes to
-  // the launcher's streams as they are: a copy would change nothing.
-  bool piped = account != nullptr || (watch.report.WantsLines() && !OnTerminal());
+  // the launcher's streams as they are: a copy would change nothing. Lines
+  // that go to no stream and no log go to the null device.
+  const bool wanted = watch.report.WantsLines();
+  const bool echoed = watch.report.EchoesLines();
+  bool piped = wanted && (account != nullptr || !echoed || !OnTerminal());
+  piped = piped || (account != nullptr && echoed);
+  const bool discarded = !wanted && !echoed;
+  Descriptor nullOutput;
+  if (discarded) {
+    nullOutput.fd = OpenRetrying("/dev/null", O_WRONLY);
+    if (nullOutput.fd < 0) return StartFailure(errno);
+    plan.output = plan.error = nullOutput.fd;
+  }
   if (piped) {
     sigset_t waited = WaitedSignals();
     watch.signals.fd = signalfd(-1, &waited, SFD_CLOEXEC | SFD_NONBLOCK);
@@ -824,7 +835,7 @@ namespace {
       // The launcher reads its end only when poll says it holds something.
       if (pipe2(ends, O_CLOEXEC) != 0) return StartFailure(errno);
       watch.copies[stream].from.fd = ends[0];
-      watch.copies[stream].to = stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
+      watch.copies[stream].to = !echoed ? -1 : stream == 0 ? STDOUT_FILENO : STDERR_FILENO;
       (stream == 0 ? outputEnd : errorEnd).fd = ends[1];
     }
     plan.output = outputEnd.fd;

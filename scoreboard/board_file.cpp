@@ -21,24 +21,10 @@ PathText BoardFileName(const RunSettings& settings) {
   return name.Cut() ? name : platform::FindIgnoringCase(name);
 }
 
-namespace {
-
-// The board's bytes on their way to the file or standard output, a few
-// kilobytes at a time.
-class BoardFileSink final : public BufferedSink {
- public:
-  explicit BoardFileSink(BoardFile& board) : board_(board) {}
-
- private:
-  int Send(const char* data, std::size_t length) override {
-    return board_.toStandardOutput ? platform::WriteStandardOutput(data, length)
-                                   : board_.file.Write(data, length);
-  }
-
-  BoardFile& board_;
-};
-
-}  // namespace
+int BoardFileSink::Send(const char* data, std::size_t length) {
+  return board_.toStandardOutput ? platform::WriteStandardOutput(data, length)
+                                 : board_.file.Write(data, length);
+}
 
 void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
                     const platform::LocalTime& today, const History* history, ByteSink& sink) {
@@ -51,7 +37,11 @@ void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const 
 }
 
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board) {
-  board.name = BoardFileName(settings);
+  return CreateBoardFile(BoardFileName(settings), board);
+}
+
+Outcome CreateBoardFile(const PathText& name, BoardFile& board) {
+  board.name = name;
   if (board.name.Empty()) {
     board.toStandardOutput = true;
     return Outcome::Ok();
@@ -74,6 +64,10 @@ Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
                        const History* history, BoardFile& board) {
   BoardFileSink sink(board);
   BoardFileBytes(settings, lines, table, today, history, sink);
+  return FinishBoardFile(sink, board);
+}
+
+Outcome FinishBoardFile(BoardFileSink& sink, BoardFile& board) {
   int error = sink.Error();
   if (error == 0) error = sink.Flush();
   if (board.toStandardOutput) return Outcome::FromError(error, "standard output");

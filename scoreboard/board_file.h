@@ -38,7 +38,23 @@ PathText BoardFileName(const RunSettings& settings);
 void BoardFileBytes(const RunSettings& settings, const BoardLines& lines, const PlayerTable& table,
                     const platform::LocalTime& today, const History* history, ByteSink& sink);
 
+// The board's bytes on their way to the file or standard output, a few
+// kilobytes at a time.
+class BoardFileSink final : public BufferedSink {
+ public:
+  explicit BoardFileSink(BoardFile& board) : board_(board) {}
+
+ private:
+  int Send(const char* data, std::size_t length) override;
+
+  BoardFile& board_;
+};
+
 Outcome CreateBoardFile(const RunSettings& settings, BoardFile& board);
+// The same for a file of its own name (empty: standard output).
+Outcome CreateBoardFile(const PathText& name, BoardFile& board);
+// Flushes the sink and puts the complete file in place of the old one.
+Outcome FinishBoardFile(BoardFileSink& sink, BoardFile& board);
 Outcome WriteBoardFile(const RunSettings& settings, const BoardLines& lines,
                        const PlayerTable& table, const platform::LocalTime& today,
                        const History* history, BoardFile& board);

@@ -318,7 +318,7 @@ Outcome ReadHistory(TextFileReader& csv, History& history) {
   if (!outcome.IsOk()) return outcome;
   // A spreadsheet may have saved it with a byte-order mark.
   std::size_t start = length >= 3 && std::memcmp(line, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-  if (!csv.LineEndWasCrLf() || length - start != std::strlen(kHistoryHeader) ||
+  if (!csv.LineEndWasWhole() || length - start != std::strlen(kHistoryHeader) ||
       std::memcmp(line + start, kHistoryHeader, length - start) != 0) {
     return NotOurs(number);
   }
@@ -332,8 +332,8 @@ Outcome ReadHistory(TextFileReader& csv, History& history) {
       Outcome read = csv.ReadLine(line, sizeof line, length);
       if (!read.IsOk()) return read;
     }
-    // A line without its CR LF is a file that was cut.
-    if (!csv.LineEndWasCrLf() || length > kLongestRecord) return NotOurs(number);
+    // A line not ended by an LF is a file that was cut.
+    if (!csv.LineEndWasWhole() || length > kLongestRecord) return NotOurs(number);
     std::int32_t turn = 0;
     Field name;
     char nameRoom[kLongestField];

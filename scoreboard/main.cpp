@@ -6,6 +6,7 @@
 #include "scoreboard/board.h"
 #include "scoreboard/board_file.h"
 #include "scoreboard/history.h"
+#include "scoreboard/overview_file.h"
 #include "scoreboard/sauce.h"
 #include "scoreboard/settings.h"
 
@@ -47,16 +48,27 @@ int main(int argc, char** argv) {
     case StandardOption::kNone:
       break;
   }
-  platform::ClearConsole();
-  platform::WriteConsoleLine("");
-  platform::WriteConsoleLine("Processing.. Please wait..");
-  if (argc <= 1) return ShowHelp();
+  // Read before the start-up lines, which /QUIET leaves out.
   RunSettings settings = ParseCommandLine(argc - 1, argv + 1);
-  if (settings.style == OutputStyle::kNone) {
-    // A misspelt style would otherwise leave an old board in place unseen.
-    platform::WriteConsoleLine(kNoStyleGiven);
-    return 0;
+  if (!settings.quiet) {
+    platform::ClearConsole();
+    platform::WriteConsoleLine("");
+    platform::WriteConsoleLine("Processing.. Please wait..");
   }
+  if (argc <= 1) return ShowHelp();
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '\0' && !IsOption(argv[i])) {
+      platform::WriteConsoleLine(UnknownParameterLine(argv[i]));
+    }
+  }
+  if (settings.severalStyles) platform::WriteConsoleLine(SeveralStylesLine(settings.styleOption));
+  if (settings.style == OutputStyle::kNone) {
+    // A misspelt style would otherwise leave an old board in place unseen,
+    // and a cron line would see success.
+    platform::WriteConsoleLine(kNoStyleGiven);
+    return 1;
+  }
+  if (settings.doorGiven) return platform::EndRun(WriteOverview(settings, platform::LocalNow()));
   // The clock is read only for the record that is dated: reading the time
   // zone costs the C library a heap allocation.
   platform::LocalTime today;
@@ -82,5 +94,5 @@ int main(int argc, char** argv) {
     outcome = BuildBoard(settings, turnNumber, table, today, historyUsable ? &history : nullptr);
   }
   if (outcome.IsOk()) outcome = recorded;
-  return platform::EndRun(outcome);
+  return platform::EndRun(outcome, GameDirHint(settings, outcome).CStr());
 }

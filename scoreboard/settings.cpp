@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "common/number.h"
+#include "gamelogs/error_log.h"
+#include "gamelogs/host_logs.h"
+#include "platform/files.h"
 #include "platform/help_words.h"
 
 const char* const kHelpLines[18] = {
@@ -35,6 +38,10 @@ const char* const kHelpOptionLines[kHelpOptionLineCount] = {
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.",
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.",
     "  { } /Sort : Lists the races by score, highest first, equal ones as logged.",
+    "  { } /Quiet : Leaves out the start-up lines; every other message stays.",
+    "",
+    "  A parameter that is none of these is ignored, and said so. Of several",
+    "  styles only the last is written; without one, nothing is: exit code 1.",
     "",
     "  --help : Shows this screen.  --version : Shows the version.",
     platform::kHelpGameDirectoryLine,
@@ -70,32 +77,95 @@ PathText OptionValue(const char* argument) {
   return length > 6 ? PathText(argument + 6, length - 6) : PathText();
 }
 
+const struct {
+  const char* option;
+  OutputStyle style;
+} kStyleOptions[] = {
+    {"/TEXT", OutputStyle::kText}, {"/ANSI", OutputStyle::kAnsi}, {"/CAT", OutputStyle::kWildCat},
+    {"/UTF8", OutputStyle::kUtf8}, {"/SYNC", OutputStyle::kSync}, {"/PIPE", OutputStyle::kPipe},
+    {"/HTML", OutputStyle::kHtml}, {"/JSON", OutputStyle::kJson},
+};
+
+// The options that are a whole argument, beside the styles, and the
+// markers that make an argument an option wherever they stand in it.
+const char* const kSwitches[] = {"/SAUCE", "/HIST", "/SORT", "/QUIET"};
+const char* const kMarkers[] = {"/GDIR=", "/GNUM=", "/NAME=", "/DOOR=", "/SITE="};
+
 }  // namespace
 
 RunSettings ParseCommandLine(int argumentCount, const char* const* arguments) {
-  static const struct {
-    const char* option;
-    OutputStyle style;
-  } kStyleOptions[] = {
-      {"/TEXT", OutputStyle::kText}, {"/ANSI", OutputStyle::kAnsi}, {"/CAT", OutputStyle::kWildCat},
-      {"/UTF8", OutputStyle::kUtf8}, {"/SYNC", OutputStyle::kSync}, {"/PIPE", OutputStyle::kPipe},
-      {"/HTML", OutputStyle::kHtml}, {"/JSON", OutputStyle::kJson},
-  };
   RunSettings settings;
   for (int i = 0; i < argumentCount; ++i) {
     ArgumentText upper = UpperCase(ArgumentText(arguments[i]));
     for (const auto& styleOption : kStyleOptions) {
-      if (upper == styleOption.option) settings.style = styleOption.style;
+      if (!(upper == styleOption.option)) continue;
+      if (settings.styleOption != nullptr && settings.style != styleOption.style) {
+        settings.severalStyles = true;
+      }
+      settings.style = styleOption.style;
+      settings.styleOption = arguments[i];
     }
     if (upper == "/SAUCE") settings.sauce = true;
     if (upper == "/HIST") settings.history = true;
     if (upper == "/SORT") settings.sort = true;
+    if (upper == "/QUIET") settings.quiet = true;
     if (Holds(upper, "/GDIR=")) settings.gameDir = OptionValue(arguments[i]);
     if (Holds(upper, "/GNUM=")) settings.gameNumber = ParseNumber(OptionValue(upper.CStr())).value;
+    if (Holds(upper, "/DOOR=")) {
+      settings.doorDir = OptionValue(arguments[i]);
+      settings.doorGiven = true;
+    }
+    if (Holds(upper, "/SITE=")) settings.site = OptionValue(arguments[i]);
     if (Holds(upper, "/NAME=")) {
       settings.outputName = OptionValue(arguments[i]);
       settings.nameGiven = true;
     }
   }
   return settings;
+}
+
+bool IsOption(const char* argument) {
+  ArgumentText upper = UpperCase(ArgumentText(argument));
+  for (const auto& styleOption : kStyleOptions) {
+    if (upper == styleOption.option) return true;
+  }
+  for (const char* option : kSwitches) {
+    if (upper == option) return true;
+  }
+  for (const char* marker : kMarkers) {
+    if (Holds(upper, marker)) return true;
+  }
+  return false;
+}
+
+CommandLineText UnknownParameterLine(const char* argument) {
+  CommandLineText line("Unknown parameter ignored: ");
+  for (const char* c = argument; *c != '\0'; ++c) {
+    unsigned char byte = static_cast<unsigned char>(*c);
+    line.Append(byte < 32 || byte == 127 ? '?' : *c);
+  }
+  return line;
+}
+
+CommandLineText SeveralStylesLine(const char* styleOption) {
+  CommandLineText line("More than one board style was given: only the last, ");
+  return line.Append(styleOption).Append(", is written.");
+}
+
+CommandLineText GameDirHint(const RunSettings& settings, const Outcome& outcome) {
+  CommandLineText hint;
+  if (outcome.kind() != Outcome::Kind::kMessage || !outcome.HasDetail()) return hint;
+  if (std::strcmp(outcome.Line(0), kTurnLogMissing) != 0 &&
+      std::strcmp(outcome.Line(0), kScoreLogMissing) != 0) {
+    return hint;
+  }
+  const PathText& dir = settings.gameDir;
+  if (dir.Empty() || dir.Cut()) return hint;
+  // Windows takes either slash.
+  char last = static_cast<char>(dir[dir.Length() - 1]);
+  if (last == '/' || last == platform::kPathSeparator || !platform::IsDirectory(dir.CStr())) {
+    return hint;
+  }
+  hint.Append("; ").Append(dir).Append(" is a folder: end /GDIR= with ");
+  return hint.Append(platform::kPathSeparator);
 }

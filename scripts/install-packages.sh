@@ -8,7 +8,8 @@
 # renderers the board tests look through: pyte (a VT emulator), ansilove,
 # headless Chromium and the DejaVu fonts it draws the page with; systemd
 # for systemd-analyze, which checks the example units; faketime for the
-# simulated week; strace for the system calls of the count gates.
+# simulated week; strace for the system calls of the count gates;
+# jsonschema for the data of the door's overview.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
@@ -17,4 +18,4 @@ apt-get install -y -qq --no-install-recommends \
   valgrind python3 time groff-base mandoc man-db dpkg-dev file lintian \
   g++-mingw-w64-x86-64-posix googletest wine wine64 dosbox nasm systemd \
   g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user \
-  python3-pyte ansilove chromium fonts-dejavu-core faketime strace >/dev/null
+  python3-pyte python3-jsonschema ansilove chromium fonts-dejavu-core faketime strace >/dev/null

@@ -180,7 +180,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max)
   return lines;
 }
 
-TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
+TEST(TextFileReader, SplitsLinesAsTheFirstLineEndSays) {
   using Lines = std::vector<std::string>;
   struct Case {
     const char* name;
@@ -191,8 +191,17 @@ TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
       {"CR LF", "one\r\ntwo\r\n", 255, {"one", "two"}},
       {"CR alone", "one\rtwo\r", 255, {"one", "two"}},
       {"no end on last line", "one\r\ntwo", 255, {"one", "two"}},
-      {"LF alone is a character", "one\ntwo\r\n", 255, {"one\ntwo"}},
-      {"LF before CR is a character", "a\n\r\nb", 255, {"a\n", "b"}},
+      // The first line end is a CR: an LF alone is then a character.
+      {"LF after the first CR is a character", "one\r\ntwo\nthree\r\n", 255, {"one", "two\nthree"}},
+      {"LF after a first lone CR is a character", "a\rb\nc\r\n", 255, {"a", "b\nc"}},
+      // The first line end is an LF: CR LF, LF and CR alone each end a line.
+      {"LF alone", "one\ntwo\n", 255, {"one", "two"}},
+      {"LF first, then CR LF and CR", "a\nb\r\nc\rd\n", 255, {"a", "b", "c", "d"}},
+      {"LF first, CR CR LF is an empty line", "a\nb\r\r\nc", 255, {"a", "b", "", "c"}},
+      {"LF first, no end on last line", "one\ntwo", 255, {"one", "two"}},
+      {"LF first, over-long line is cut", "abcdefgh\nij\n", 3, {"abc", "ij"}},
+      {"LF first, Ctrl-Z ends the file", "a\nb\x1a\nc\n", 255, {"a", "b"}},
+      {"empty first line by LF", "\none\r\n", 255, {"", "one"}},
       {"CR CR is an empty line", "a\r\r\nb\r\n", 255, {"a", "", "b"}},
       {"Ctrl-Z ends the file",
        "a\r\nb\x1a"
@@ -208,7 +217,8 @@ TEST(TextFileReader, SplitsLinesAtCarriageReturns) {
 }
 
 // Lines taken where they lie in the buffer when they can be, read when
-// not: each with "+" when CR LF ended it, "-" when not.
+// not: each with "+" when a whole line end (CR LF, or an LF in a file whose
+// first line end is one) ended it, "-" when not.
 TEST(TextFileReader, TakesLinesFromItsBufferAsTheyAreRead) {
   auto takeAll = [](const std::string& bytes) {
     MemorySource source(bytes.data(), bytes.size());
@@ -225,7 +235,7 @@ TEST(TextFileReader, TakesLinesFromItsBufferAsTheyAreRead) {
         EXPECT_TRUE(reader.ReadLine(copy, sizeof copy, length).IsOk());
         data = copy;
       }
-      lines.push_back(std::string(data, length) + (reader.LineEndWasCrLf() ? "+" : "-"));
+      lines.push_back(std::string(data, length) + (reader.LineEndWasWhole() ? "+" : "-"));
     }
     return lines;
   };
@@ -234,6 +244,8 @@ TEST(TextFileReader, TakesLinesFromItsBufferAsTheyAreRead) {
   EXPECT_EQ(takeAll("a\r\r\nb\x1a\r\nc\r\n"), (Lines{"a-", "+", "b-"}));
   EXPECT_EQ(takeAll("a\r\x1a\r\nb\r\n"), (Lines{"a-"}));
   EXPECT_EQ(takeAll("a\r\nlast"), (Lines{"a+", "last-"}));
+  // Unix line ends, read by their own rule, with a CR alone and a CR LF.
+  EXPECT_EQ(takeAll("one\ntwo\rthree\r\nfour\n"), (Lines{"one+", "two-", "three+", "four+"}));
   // Lines of 10 bytes and their CR LF over two fills of the 4 KB buffer:
   // line 341 runs from one fill into the next; after line 409 of 7 bytes,
   // line 682 has its CR at the end of the second fill, its LF in the third.
@@ -251,6 +263,11 @@ TEST(TextFileReader, ReadsLinesLongerThanItsBuffer) {
   std::string bytes(10000, 'x');
   bytes += "\r\nnext\r\n";
   EXPECT_EQ(ReadAllLines(bytes, 255), (std::vector<std::string>{std::string(255, 'x'), "next"}));
+  // The first line end decides even when it lies past the first buffer.
+  std::string unix(10000, 'y');
+  unix += "\nnext\nlast\n";
+  EXPECT_EQ(ReadAllLines(unix, 255),
+            (std::vector<std::string>{std::string(255, 'y'), "next", "last"}));
 }
 
 class FailingSource final : public ByteSource {

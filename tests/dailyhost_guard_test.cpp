@@ -112,7 +112,28 @@ TEST(Backup, NamedByTheTurnBeforeTheFirstProgramTheNewestKept) {
                 "\"\n"
                 "GAME1: HOST.EXE ended with exit code 0 after D s\n"
                 "GAME1: turn 43 \u2192 44\n"
-                "end: exit code 0; 1 due, 1 hosted, 0 failed\n");
+                "end: exit code 0; 1 game due, 1 hosted, 0 failed; 0 programs failed\n");
+}
+
+// An Error.Log with LF line ends, as a host under Linux may write it, is
+// read for the backup's name and the turn check as one with CR LF.
+TEST(TurnCheck, ReadsAnErrorLogWithUnixLineEnds) {
+  Door door;
+  door.Write("HOST.EXE",
+             "#!/bin/sh\n"
+             "printf 'Host run started\\nChecking\\nReceived\\nProcessing turn: 42\\n' >"
+             " \"$1/Error.Log\"\n",
+             0755);
+  door.MakeDir("GAME1");
+  door.Write("GAME1/Error.Log", "Host run started\nChecking\nReceived\nProcessing turn: 41\n");
+  door.Games(1, {"/"}, {"1111111"});
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--backup=1", "--log=" + log}});
+  EXPECT_EQ(run.exitCode, 0) << run.console;
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(ListTree(door.In("BACKUP/GAME1")),
+            (std::vector<std::string>{"turn-0041", "turn-0041/Error.Log"}));
+  EXPECT_NE(LogText(log).find("\nGAME1: turn 41 \u2192 42\n"), std::string::npos) << LogText(log);
 }
 
 // No Error.Log: the copy is named by the run's date and time, and the
@@ -189,7 +210,7 @@ TEST(Backup, AFullDiskStartsNoProgramOfThatGameAndKeepsTheList) {
   EXPECT_EQ(night.substr(night.rfind("GAME2: turn")),
             "GAME2: turn unknown\n"
             "the list stays for the next run: 1 due game was not hosted\n"
-            "end: exit code 75; 2 due, 1 hosted, 1 failed\n");
+            "end: exit code 75; 2 games due, 1 hosted, 1 failed; 1 program failed\n");
 
   // The disk freed, the same night goes on: game 1 alone, and the list is
   // done with. (The fake host leaves the turn as it was.)
@@ -242,7 +263,7 @@ TEST(Journal, ALineThatCannotBeWrittenStartsNoHostAndKeepsTheList) {
                 door.In(".dailyhost-journal") +
                 "\": Disk write error: the host was not started\n"
                 "the list stays for the next run: 1 due game was not hosted\n"
-                "end: exit code 75; 1 due, 0 hosted, 1 failed\n");
+                "end: exit code 75; 1 game due, 0 hosted, 1 failed; 1 program failed\n");
 
   EXPECT_EQ(again.exitCode, 0) << again.console;
   EXPECT_EQ(again.console, "");

@@ -92,6 +92,16 @@ TEST(Journal, AGameIsNotHostedTwiceOnOneDay) {
   door.Write("KTDPGFS.DAT", Lines({"A", "B"}));
   ExpectSame(door.Run(),
              {0, "GAME1 was hosted today already.\nNo processing today...\n", "", first, false});
+  // Edited with a Unix editor, its lines ended by LF alone: still the
+  // same journal.
+  std::string journal = "1999-12-30 GAME2\n";
+  for (char c : ReadFile(door.In(".dailyhost-journal"))) {
+    if (c != '\r') journal += c;
+  }
+  door.Write(".dailyhost-journal", journal);
+  door.Write("KTDPGFS.DAT", Lines({"A", "B"}));
+  ExpectSame(door.Run(),
+             {0, "GAME1 was hosted today already.\nNo processing today...\n", "", first, false});
   // Yesterday's entry: the game is due again.
   door.Write(".dailyhost-journal", "1999-12-31 GAME1\r\n");
   door.Write("KTDPGFS.DAT", Lines({"A", "B"}));

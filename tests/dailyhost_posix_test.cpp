@@ -346,7 +346,7 @@ TEST(NightLog, SaysWhatEachProgramDidAndTheRunEndsWith75) {
     // No Error.Log in these games: no turn to check.
     night += "T " + g + ": turn unknown\n";
   }
-  night += "T end: exit code 75; 4 due, 2 hosted, 3 failed\n";
+  night += "T end: exit code 75; 4 games due, 2 hosted, 2 failed; 3 programs failed\n";
   EXPECT_EQ(LogShape(first), night);
 
   // The next run finds no list: its lines come after the first run's.
@@ -358,7 +358,109 @@ TEST(NightLog, SaysWhatEachProgramDidAndTheRunEndsWith75) {
             start +
                 "T end: exit code 1 (Could not find the KTD Game Config File to get "
                 "Information. " +
-                door.In("KTDPGFS.DAT") + ": File not found); 0 due, 0 hosted, 0 failed\n");
+                door.In("KTDPGFS.DAT") +
+                ": File not found); 0 games due, 0 hosted, 0 failed; 0 programs failed\n");
+}
+
+// The start of a night's log, and the day it ran on, from its first line.
+std::string LogStart(const Door& door, const std::string& log, int games, std::string& today) {
+  std::size_t on = log.find(" on ");
+  EXPECT_NE(on, std::string::npos);
+  today = on == std::string::npos ? "" : log.substr(on + 4, log.find('\n') - on - 4);
+  return "T start: dailyhost " + std::string(kProjectVersion) + " in " + door.Dir() + " on " +
+         today + "\nT games to run: " + std::to_string(games) + "\n";
+}
+
+// A good night with --quiet prints nothing, and its log is whole: a game
+// hosted, one not due, one hosted today already; what the host writes is
+// in the log alone.
+TEST(NightLog, AQuietGoodNightSaysNothingAndLogsEverything) {
+  Door door;
+  door.FakePrograms();
+  door.Games(1, {"/"}, {"1111111"});
+  ASSERT_EQ(door.Run().exitCode, 0);
+  door.Write("HOST.EXE", "#!/bin/sh\necho the host says hello\necho and warns >&2\n", 0755);
+  door.Games(3, {"/", "WORD", "/"}, {"1111111", "1111111", "0000000"});
+  const std::string log = door.Outside("night.log");
+  Observed run = door.Run({.arguments = {"--quiet", "--log=" + log}});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.report, "");
+  std::string today;
+  const std::string written = ReadFile(log);
+  EXPECT_EQ(LogShape(written), LogStart(door, written, 3, today) +
+                                   "T GAME1: due, hosted today already\n"
+                                   "T GAME2: due on " +
+                                   today +
+                                   "\n"
+                                   "T GAME2: starting \"" +
+                                   door.In("CPLAYER.EXE") +
+                                   "\" \"WORD\"\n"
+                                   "T GAME2: CPLAYER.EXE ended with exit code 0 after D s\n"
+                                   "T GAME2: starting \"" +
+                                   door.In("HOST.EXE") + "\" \"" + door.In("GAME2") +
+                                   "\"\n"
+                                   "T GAME2: HOST.EXE: the host says hello\n"
+                                   "T GAME2: HOST.EXE: and warns\n"
+                                   "T GAME2: HOST.EXE ended with exit code 0 after D s\n"
+                                   "T GAME2: turn unknown\n"
+                                   "T GAME3: not due on " +
+                                   today +
+                                   "\n"
+                                   "T end: exit code 0; 1 game due, 1 hosted, 0 failed; 0 "
+                                   "programs failed\n");
+  // What goes wrong is still said; what the host writes, with no log,
+  // nowhere.
+  door.Write("HOST.EXE", "#!/bin/sh\necho the host says hello\nexit 7\n", 0755);
+  door.Games(4, {"/", "/", "/", "/"}, {"1111111", "1111111", "0000000", "1111111"});
+  Observed failed = door.Run({.arguments = {"--quiet"}});
+  EXPECT_EQ(failed.exitCode, 75);
+  EXPECT_EQ(failed.console, "GAME4: HOST.EXE ended with exit code 7.\n");
+}
+
+// A night stopped while a computer player runs, after a game whose host
+// failed: games and programs are counted apart.
+TEST(NightLog, TheSummaryOfANightWithAFailedAndAStoppedGame) {
+  Door door;
+  door.Write("HOST.EXE", "#!/bin/sh\nexit 7\n", 0755);
+  door.Write("CPLAYER.EXE",
+             "#!/bin/sh\n"
+             "trap 'exit 0' TERM\n"
+             "touch '" +
+                 door.Outside("ready") +
+                 "'\n"
+                 "while :; do sleep 0.05; done 2>/dev/null\n",
+             0755);
+  door.Games(3, {"/", "WAIT", "/"}, {"1111111", "1111111", "1111111"});
+  const std::string log = door.Outside("night.log");
+  Door::Launch night = door.Start({.arguments = {"--log=" + log}});
+  ASSERT_TRUE(AppearsWithin(door.Outside("ready"), 10));
+  door.Signal(night, SIGTERM);
+  Observed run = door.Finish(night);
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+  EXPECT_EQ(run.console,
+            "GAME1: HOST.EXE ended with exit code 7.\n"
+            "The run was stopped: the games not hosted wait for the next run.\n");
+  std::string today;
+  const std::string written = ReadFile(log);
+  EXPECT_EQ(LogShape(written),
+            LogStart(door, written, 3, today) + "T GAME1: due on " + today +
+                "\n"
+                "T GAME1: starting \"" +
+                door.In("HOST.EXE") + "\" \"" + door.In("GAME1") +
+                "\"\n"
+                "T GAME1: HOST.EXE ended with exit code 7 after D s\n"
+                "T GAME1: turn unknown\n"
+                "T GAME2: due on " +
+                today +
+                "\n"
+                "T GAME2: starting \"" +
+                door.In("CPLAYER.EXE") +
+                "\" \"WAIT\"\n"
+                "T GAME2: CPLAYER.EXE ended with exit code 0 after D s\n"
+                "T stopped by signal 15: no further program was started; the list stays\n"
+                "T end: exit code 143; 2 games due, 0 hosted, 2 failed; 1 program failed; "
+                "stopped\n");
 }
 
 // A stop request to the launcher alone while a host runs: the host's whole
@@ -420,8 +522,9 @@ TEST(StopRequest, ReachesTheHostsGroupAndTheNextRunCompletesTheNight) {
     EXPECT_EQ(lines.substr(stop + 1, lines.find('\n', stop) + 1 - stop - 1),
               "stopped by signal " + std::to_string(signal) +
                   ": no further program was started; the list stays\n");
-    EXPECT_EQ(end.substr(end.find(' ') + 1), "end: exit code " + std::to_string(128 + signal) +
-                                                 "; 1 due, 1 hosted, 0 failed; stopped\n");
+    EXPECT_EQ(end.substr(end.find(' ') + 1),
+              "end: exit code " + std::to_string(128 + signal) +
+                  "; 1 game due, 1 hosted, 0 failed; 0 programs failed; stopped\n");
 
     Observed third = door.Run();
     EXPECT_EQ(third.exitCode, 0) << label << third.console;

@@ -254,8 +254,9 @@ bool EveryLineDated(const std::string& log) {
 // this test's, each with a blank in its name: dailyhost's --log gets a
 // dated line for every event, and NIGHTLY.OUT what both programs write on
 // standard output and on standard error, in order, with the batch file's
-// own lines. It ends with dailyhost's exit code when that is not 0, else
-// with the first failed board's. Every game is due every day; the door's
+// own lines; the door's overview follows the boards. It ends with
+// dailyhost's exit code when that is not 0, else with the first failed
+// board's. Every game is due every day; the door's
 // host advances no turn, which dailyhost says on standard error, and
 // rankvold's progress lines are on standard error.
 TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
@@ -275,15 +276,17 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
        "dailyhost ended with exit code 75.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       {"no log folder", Night::kHostAdvancesNoTurn, false, 75,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
        "GAME2: HOST.EXE did not advance the turn from 12.\r\n"
        "dailyhost ended with exit code 75.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 75; 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 75; 2 games due, 0 hosted, 2 failed; 2 programs failed\r\n"},
       // The last step fails with a run-time error on standard output.
       {"a read-only list", Night::kListReadOnly, true, 5,
        "GAME1: HOST.EXE did not advance the turn from 45.\r\n"
@@ -291,8 +294,10 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "Runtime error 005 at KTDPGFS.DAT.\r\n"
        "dailyhost ended with exit code 5.\r\n"
        "\r\nProcessing.. Please wait..\r\n"
+       "\r\nProcessing.. Please wait..\r\n"
        "\r\nProcessing.. Please wait..\r\n",
-       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 due, 0 hosted, 2 failed\r\n"},
+       "end: exit code 5 (Runtime error 005 at KTDPGFS.DAT.); 2 games due, 0 hosted, 2 failed; 2 "
+       "programs failed\r\n"},
       // A turn that cannot be read fails no host, and both boards.
       {"boards that fail", Night::kGamesWithoutErrorLog, true, 1,
        "\r\nProcessing.. Please wait..\r\n"
@@ -302,8 +307,14 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
        "\r\nProcessing.. Please wait..\r\n"
        "Could not find the Turn Log to get Turn Number.\r\n"
        "  %2\\Error.Log: File not found\r\n"
-       "GAME2: the ANSI board ended with exit code 1.\r\n",
-       "end: exit code 0; 2 due, 2 hosted, 0 failed\r\n"},
+       "GAME2: the ANSI board ended with exit code 1.\r\n"
+       // The overview keeps both games' rows and ends well.
+       "\r\nProcessing.. Please wait..\r\n"
+       "GAME1: no logs yet\r\n"
+       "  %1\\Error.Log: File not found\r\n"
+       "GAME2: no logs yet\r\n"
+       "  %2\\Error.Log: File not found\r\n",
+       "end: exit code 0; 2 games due, 2 hosted, 0 failed; 0 programs failed\r\n"},
   };
   const std::string data = BOARD_DATA_DIR;
   for (const Case& c : cases) {
@@ -356,8 +367,10 @@ TEST(DailyHostOnWindows, TheExamplesNightlyBatchFileTellsHowTheNightWent) {
     std::string out = c.out;
     for (const auto& [mark, game] :
          {std::pair<std::string, std::string>{"%1", "GAME1"}, {"%2", "GAME2"}}) {
-      std::size_t at = out.find(mark);
-      if (at != std::string::npos) out.replace(at, mark.size(), door.In(game));
+      const std::string path = door.In(game);
+      for (std::size_t at = out.find(mark); at != std::string::npos;
+           at = out.find(mark, at + path.size()))
+        out.replace(at, mark.size(), path);
     }
     EXPECT_EQ(ReadFileIfAny(logs + "\\NIGHTLY.OUT"), out);
     std::string log = ReadFileIfAny(logs + "\\DAILYHOST.LOG");

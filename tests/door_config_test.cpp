@@ -67,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "1\r\nABCD\r\n\r\n7\r\n5\r\nXYZ\r\n8\r\n9\r\nEight\r\nNine\r\n", 7, 7},
         CountCase{"TextCutLine3Stays", "1\r\nABCDEF\r\n12\r\n", 12, 12},
         CountCase{"EmptyFile", "", 0, 0}, CountCase{"TwoLinesOnly", "1\r\nABCD\r\n", 0, 0},
-        CountCase{"LineFeedsOnlyAreOneLine", "1\nABCD\n12\n4\nXYZ\n6\n7\nE\nN\nT\n", 0, 0},
+        // Saved by a Unix editor: the first line end is an LF.
+        CountCase{"LineFeedsAlone", "1\nABCD\n12\n4\nXYZ\n6\n7\nE\nN\nT\n", 12, 12},
+        CountCase{"LineFeedsAloneEmptyLine3TakesLine4", "1\nABCD\n\n7\n5\nXYZ\n8\n9\nE\nN\n", 7, 7},
+        CountCase{"LineFeedFirstThenCrLf", "1\nABCD\r\n12\r\n", 12, 12},
+        CountCase{"LineFeedAfterTheFirstCrIsNoLineEnd", "1\rABCD\n12\n4\r9\r", 9, 9},
         CountCase{"CtrlZEndsTheFile",
                   "1\r\nABCD\r\n\x1a"
                   "12\r\n",
@@ -108,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"EmptyLine3ShiftsText5", "1\r\nABCD\r\n\r\n7\r\nXYZ\r\n6\r\n7\r\n",
                       "KTDDOOR.CFG line 5"},
         MalformedCase{"LaterSixteenBitLine", "1\r\nABCD\r\n12\r\n4\r\nXYZ\r\n6x\r\n7\r\n",
-                      "KTDDOOR.CFG line 6"}),
+                      "KTDDOOR.CFG line 6"},
+        MalformedCase{"LineFeedsAloneCountLines", "1\nABCD\n\n\n12x\n", "KTDDOOR.CFG line 5"}),
     [](const testing::TestParamInfo<MalformedCase>& p) { return std::string(p.param.name); });
 
 TEST(DoorConfig, ReadsEveryValueFromItsOwnLine) {

@@ -173,7 +173,8 @@ TEST(DosboxNight, DailyhostRunsTheDosProgramsAndRankvoldShowsTheNewTurn) {
   const std::string seven = "GAME1: HOST.EXE ended with exit code 7 after ";
   EXPECT_EQ(ended.substr(0, seven.size()), seven) << ended;
   EXPECT_EQ(LogLinesOf(ReadFile(log), "GAME1: turn"), "GAME1: turn 43 \u2192 44\n");
-  EXPECT_EQ(LogLinesOf(ReadFile(log), "end:"), "end: exit code 75; 1 due, 0 hosted, 2 failed\n");
+  EXPECT_EQ(LogLinesOf(ReadFile(log), "end:"),
+            "end: exit code 75; 1 game due, 0 hosted, 1 failed; 2 programs failed\n");
 }
 
 // The wrapper run on its own, the errorlevel from EXITCODE.TXT.

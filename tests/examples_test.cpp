@@ -137,6 +137,11 @@ struct SampleDoor {
     std::vector<std::string> expected = {".dailyhost-journal", ".dailyhost-lock", "BACKUP",
                                          "CPLAYER.EXE",        "GAMENAME.CFG",    "HOST.EXE",
                                          "KTDDOOR.CFG"};
+    // The door's overview of both games, in the same styles.
+    for (const char* overview :
+         {"Games.ANS", "Games.BBS", "Games.TXT", "Games.html", "Games.json", "Games.utf8"}) {
+      expected.push_back(overview);
+    }
     for (const char* game : {"GAME1", "GAME2"}) {
       expected.push_back(game);
       bool hosted = std::string(game) == "GAME1" || WeekendToday();
@@ -186,11 +191,10 @@ struct SampleDoor {
               ReadFile(kExamples + "/door/GAME1/Score.Log"));
   }
 
-  // What dailyhost says of the night on the console.
+  // What a quiet night says on the console: what went wrong alone.
   std::string ConsoleOfTheNight() const {
     std::string said = "GAME1: HOST.EXE did not advance the turn from 42.\n";
-    said += WeekendToday() ? "GAME2: HOST.EXE did not advance the turn from 42.\n"
-                           : "No processing today...\n";
+    if (WeekendToday()) said += "GAME2: HOST.EXE did not advance the turn from 42.\n";
     return said;
   }
 
@@ -259,14 +263,13 @@ TEST(Crontab, LineRunsTheNightAndMakesEveryBoard) {
   arguments.insert(arguments.end(), {"/bin/sh", "-c", ForThisDoor(command, sample.door)});
   ProgramRun run = RunProgram("/usr/bin/env", arguments);
   // The sample host does nothing: the night fails, and the boards are made.
+  // What cron mails is what went wrong.
   EXPECT_EQ(run.exitCode, 75);
-  EXPECT_EQ(run.standardOutput + run.standardError, "");
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(LinesWithout(run.standardError, "HOST.EXE: ", "CPLAYER.EXE: "),
+            sample.ConsoleOfTheNight());
   sample.ExpectTheNightRun();
-  EXPECT_EQ(ListTree(home.path()), (std::vector<std::string>{"dailyhost.log", "nightly.out"}));
-  std::string started;
-  for (int board = 0; board < 12; ++board) started += "\nProcessing.. Please wait..\n";
-  EXPECT_EQ(LinesWithout(ReadFile(home / "nightly.out"), "HOST.EXE: ", "CPLAYER.EXE: "),
-            sample.ConsoleOfTheNight() + started);
+  EXPECT_EQ(ListTree(home.path()), std::vector<std::string>{"dailyhost.log"});
   std::string log = ReadFile(home / "dailyhost.log");
   EXPECT_NE(log.find("GAME1: turn 42 \u2192 42: the host did not advance it\n"), std::string::npos)
       << log;
@@ -349,7 +352,8 @@ TEST(SystemdService, RunsTheNightAndMakesEveryBoard) {
 }
 
 // With WEBDIR set, each game's page and data go there, named by the game,
-// and the other boards to the game directories as before.
+// with the door's overview page and data that link to them, and the other
+// boards to the game directories as before.
 TEST(NightlyScript, WebdirTakesEachGamesPageAndData) {
   SampleDoor sample;
   TemporaryDirectory web;
@@ -360,7 +364,11 @@ TEST(NightlyScript, WebdirTakesEachGamesPageAndData) {
   ProgramRun run = RunProgram("/usr/bin/env", arguments, {.workingDirectory = sample.door});
   EXPECT_EQ(run.exitCode, 75);
   EXPECT_EQ(ListTree(web.path()),
-            (std::vector<std::string>{"game1.html", "game1.json", "game2.html", "game2.json"}));
+            (std::vector<std::string>{"Games.html", "Games.json", "game1.html", "game1.json",
+                                      "game2.html", "game2.json"}));
+  EXPECT_NE(ReadFile(web / "Games.html").find("<a href=\"game2.html\">Weekend Warriors</a>"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(sample.door + "/Games.ANS"));
   for (const char* game : {"GAME1", "GAME2"}) {
     std::vector<std::string> files = ListTree(sample.door + "/" + game);
     EXPECT_EQ(files,

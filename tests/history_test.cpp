@@ -276,8 +276,10 @@ TEST_F(HistoryGame, AHistoryThatCannotBeReadIsLeftAsItIsAndTheBoardWritten) {
       {"not CSV", "Race,Score\r\nFeds,100\r\n", "line 1"},
       {"cut in a line", kCsv2.substr(0, kCsv2.size() - 6), "line 11"},
       {"cut before its last line end", kCsv2.substr(0, kCsv2.size() - 2), "line 11"},
-      {"lines ended by LF alone", "turn,name,score,planets,starbases,capitalShips,freighters\n",
-       "line 1"},
+      {"LF line ends, cut before the last",
+       "turn,name,score,planets,starbases,capitalShips,"
+       "freighters\n1,Feds,1,2,3,4,5",
+       "line 2"},
       {"a field too many", kHeader + "1,Feds,1,2,3,4,5,6\r\n", "line 2"},
       {"a number that is not one", kHeader + "1,Feds,1,2,x,4,5\r\n", "line 2"},
       {"turns out of order", kCsv2 + "1,Feds,1,2,3,4,5\r\n", "line 12"},
@@ -295,6 +297,18 @@ TEST_F(HistoryGame, AHistoryThatCannotBeReadIsLeftAsItIsAndTheBoardWritten) {
     EXPECT_EQ(ReadFile(dir / "Rankvold.ANS"), board);
     EXPECT_FALSE(fs::exists(PathOf(dir / "Rankvold.csv.bak")));
   }
+}
+
+// Saved by a spreadsheet or an editor with LF line ends: read as one of
+// ours, and written back with CR LF.
+TEST_F(HistoryGame, AHistoryWithUnixLineEndsIsReadAndWrittenBackWhole) {
+  std::string unix;
+  for (char c : kCsv2) {
+    if (c != '\r') unix += c;
+  }
+  WriteFile(dir / "Rankvold.csv", "\xEF\xBB\xBF" + unix);
+  Turn(3, kTurn3);
+  ExpectRun({"/TEXT", "/HIST"}, kCsv3);
 }
 
 TEST_F(HistoryGame, AReadOnlyHistoryIsLeftAsItIsWhileTheDataShowsTheTurn) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/text_file.h"
 #include "gamelogs/host_logs.h"
+#include "tests/support/expected_boards.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/test_text.h"
 
@@ -222,6 +224,32 @@ TEST_F(RankvoldLogs, EachFailureHasItsMessageDetailAndExitCodeAndWritesNoBoard) 
     EXPECT_EQ(run.standardOutput, "") << c.name;
     EXPECT_FALSE(FileExists(game / "Rankvold.TXT")) << c.name;
     EXPECT_FALSE(FileExists(dir / "Rankvold.TXT")) << c.name;
+  }
+}
+
+// Logs that went through a Unix editor or dos2unix: the first line end of
+// each decides how it is read, and the board is the same.
+TEST_F(RankvoldLogs, LogsWithUnixLineEndsMakeTheSameBoard) {
+  auto unix = [](const std::string& bytes) {
+    std::string lines;
+    for (char c : bytes) {
+      if (c != '\r') lines += c;
+    }
+    return lines;
+  };
+  const std::string errorLog = ReadFile(kData + "/logs/four/Error.Log");
+  const std::string scoreLog = ReadFile(kData + "/logs/four/Score.Log");
+  const std::pair<std::string, std::string> cases[] = {
+      {unix(errorLog), unix(scoreLog)},
+      {errorLog, unix(scoreLog)},
+      {unix(errorLog), scoreLog},
+  };
+  for (const auto& [errors, scores] : cases) {
+    WriteGame(errors, scores);
+    ProgramRun run = Run({"/TEXT", "/NAME="});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardError, ConsoleLines(startLines));
+    EXPECT_EQ(run.standardOutput, Expected("four.txt"));
   }
 }
 

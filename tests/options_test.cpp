@@ -33,18 +33,21 @@ TEST(LauncherOptions, TakesEachOptionInBothForms) {
     const char* logFile;
     long long timeLimit;
     int backups;
+    bool quiet;
   } cases[] = {
-      {{}, false, -1, "", 0, 0},
-      {{"--dry-run"}, true, -1, "", 0, 0},
-      {{"--dry-run", "--day=sat"}, true, 6, "", 0, 0},
-      {{"--day", "SUNDAY", "--dry-run"}, true, 0, "", 0, 0},
-      {{"--dry-run", "--day=Wed"}, true, 3, "", 0, 0},
-      {{"--log=/var/log/night.log"}, false, -1, "/var/log/night.log", 0, 0},
-      {{"--log", "night log"}, false, -1, "night log", 0, 0},
-      {{"--time-limit=90m"}, false, -1, "", 5400, 0},
-      {{"--time-limit", "2h"}, false, -1, "", 7200, 0},
-      {{"--time-limit=45s", "--backup=3"}, false, -1, "", 45, 3},
-      {{"--backup", "999"}, false, -1, "", 0, 999},
+      {{}, false, -1, "", 0, 0, false},
+      {{"--dry-run"}, true, -1, "", 0, 0, false},
+      {{"--dry-run", "--day=sat"}, true, 6, "", 0, 0, false},
+      {{"--day", "SUNDAY", "--dry-run"}, true, 0, "", 0, 0, false},
+      {{"--dry-run", "--day=Wed"}, true, 3, "", 0, 0, false},
+      {{"--log=/var/log/night.log"}, false, -1, "/var/log/night.log", 0, 0, false},
+      {{"--log", "night log"}, false, -1, "night log", 0, 0, false},
+      {{"--time-limit=90m"}, false, -1, "", 5400, 0, false},
+      {{"--time-limit", "2h"}, false, -1, "", 7200, 0, false},
+      {{"--time-limit=45s", "--backup=3"}, false, -1, "", 45, 3, false},
+      {{"--backup", "999"}, false, -1, "", 0, 999, false},
+      {{"--quiet"}, false, -1, "", 0, 0, true},
+      {{"--log=n.log", "--quiet", "--backup=7"}, false, -1, "n.log", 0, 7, true},
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.arguments);
@@ -55,6 +58,7 @@ TEST(LauncherOptions, TakesEachOptionInBothForms) {
     EXPECT_EQ(Str(parsed.options.logFile), c.logFile) << label;
     EXPECT_EQ(parsed.options.timeLimitSeconds, c.timeLimit) << label;
     EXPECT_EQ(parsed.options.backups, c.backups) << label;
+    EXPECT_EQ(parsed.options.quiet, c.quiet) << label;
   }
 }
 
@@ -67,6 +71,8 @@ TEST(LauncherOptions, RefusesAnythingElseSayingWhy) {
       {{"-x"}, "dailyhost: unknown argument: -x"},
       {{"list"}, "dailyhost: unknown argument: list"},
       {{"--DRY-RUN"}, "dailyhost: unknown argument: --DRY-RUN"},
+      {{"--quiet=yes"}, "dailyhost: unknown argument: --quiet=yes"},
+      {{"--QUIET"}, "dailyhost: unknown argument: --QUIET"},
       {{"--day=sat"}, "dailyhost: --day goes with --dry-run"},
       {{"--dry-run", "--day=caturday"},
        "dailyhost: --day takes a weekday, such as sat or Saturday: --day=caturday"},

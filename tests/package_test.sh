@@ -29,12 +29,15 @@ arch=$(dpkg-deb -f "$deb" Architecture)
 emulator=
 if [ "$arch" != "$(dpkg --print-architecture)" ]; then
   case "$arch" in
-    arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 ;;
-    armhf) triple=arm-linux-gnueabihf qemu=qemu-arm ;;
+    arm64) triple=aarch64-linux-gnu qemu=qemu-aarch64 loader=ld-linux-aarch64.so.1 ;;
+    armhf) triple=arm-linux-gnueabihf qemu=qemu-arm loader=ld-linux-armhf.so.3 ;;
     *) fail "no emulator known for $arch" ;;
   esac
   command -v "$qemu" >/dev/null || fail "$arch needs $qemu (apt-get install qemu-user)"
-  emulator="$qemu -L /usr/$triple"
+  # The target's loader named, not qemu's -L: with -L every absolute path
+  # is looked up in that directory first, "/" itself included, and the
+  # programs walk their paths from "/".
+  emulator="$qemu /usr/$triple/lib/$loader --library-path /usr/$triple/lib"
 fi
 dpkg -x "$deb" "$root"
 for program in rankvold dailyhost; do

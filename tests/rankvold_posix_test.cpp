@@ -37,6 +37,22 @@ TEST(HelpScreen, OnATerminalClearsPlacesAndColoursTheBanner) {
                 WithCrLf(kExpectedHelpTable));
 }
 
+// /QUIET on a terminal: not even the clear reaches it; what is said after
+// the start-up lines still does.
+TEST(Console, QuietLeavesTheTerminalAsItWas) {
+  std::vector<std::string> arguments = {"-u", "NO_COLOR", "TERM=xterm"};
+  for (const std::string& word : StartWords(RANKVOLD_PATH)) arguments.push_back(word);
+  arguments.insert(arguments.end(),
+                   {"/QUIET", "/ANSI", "/GDIR=" + kData + "/logs/four/", "/NAME=/dev/null"});
+  ProgramRun run = RunProgram("/usr/bin/env", arguments, {.pseudoTerminal = true});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "");
+  arguments.push_back("/TXET");
+  run = RunProgram("/usr/bin/env", arguments, {.pseudoTerminal = true});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "Unknown parameter ignored: /TXET\r\n");
+}
+
 // With NO_COLOR or a dumb terminal only the lines reach the console, in
 // both programs: the help screen, a board run, a launcher's night.
 TEST(Console, NoColorOrADumbTerminalGetsTheLinesAlone) {

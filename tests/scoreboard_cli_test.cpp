@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,26 +106,161 @@ TEST(HelpScreen, WithoutATerminalOnlyTheLinesAreWritten) {
   EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
 }
 
-// A misspelt style is said so, but the run still ends as one that was
-// asked for nothing.
+// A misspelt style is said so, and a run that writes nothing does not
+// report success.
 TEST(RunSequence, WithoutAStyleNothingIsReadOrWrittenAndTheConsoleSaysSo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"},
-      {"--ansi", "/GDIR=nowhere/"},
-      {"/ANSII"},
-      {"/SAUCE"},
+  const struct {
+    std::vector<std::string> arguments;
+    const char* console;
+  } cases[] = {
+      {{"/GNUM=5", "/GDIR=nowhere/", "/NAME=x.ans"}, ""},
+      {{"--ansi", "/GDIR=nowhere/"}, "Unknown parameter ignored: --ansi\n"},
+      {{"/ANSII"}, "Unknown parameter ignored: /ANSII\n"},
+      {{"/SAUCE"}, ""},
   };
-  for (const std::vector<std::string>& arguments : cases) {
+  for (const auto& c : cases) {
     TemporaryDirectory dir;
-    ProgramRun run = RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = dir.path()});
-    EXPECT_EQ(run.exitCode, 0) << arguments[0];
+    ProgramRun run = RunProgram(RANKVOLD_PATH, c.arguments, {.workingDirectory = dir.path()});
+    EXPECT_EQ(run.exitCode, 1) << c.arguments[0];
     EXPECT_EQ(run.standardError,
-              ConsoleLines("\nProcessing.. Please wait..\n"
+              ConsoleLines(std::string("\nProcessing.. Please wait..\n") + c.console +
                            "No board style was given, so no board was written.\n"))
-        << arguments[0];
+        << c.arguments[0];
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_TRUE(std::filesystem::is_empty(PathOf(dir.path())));
   }
+}
+
+const std::string kErrorLog = "Host\r\nstarted\r\nfine\r\nTurn processed:  42\r\n";
+const std::string kScoreLog =
+    "Race Score\r\n----------\r\n Feds              10     1        1          1         1\r\n";
+
+// A directory with a game's logs in game1/.
+struct GameDir {
+  GameDir() {
+    std::filesystem::create_directory(PathOf(dir / "game1"));
+    WriteFile(dir / "game1/Error.Log", kErrorLog);
+    WriteFile(dir / "game1/Score.Log", kScoreLog);
+  }
+  ProgramRun Run(const std::vector<std::string>& arguments) const {
+    return RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = dir.path()});
+  }
+  TemporaryDirectory dir;
+};
+
+// After the start-up lines, in argument order, each argument that is no
+// option, then the styles given, then the board or why there is none.
+TEST(RunSequence, TheConsoleSaysWhatTheCommandLineLeftOut) {
+  const char* const kStart = "\nProcessing.. Please wait..\n";
+  const char* const kNoStyle = "No board style was given, so no board was written.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string console;
+    int exitCode;
+    std::vector<std::string> written;  // in game1/, beside the logs
+  } cases[] = {
+      {{"/ASNI", "/GDIR=game1/"},
+       kStart + std::string("Unknown parameter ignored: /ASNI\n") + kNoStyle,
+       1,
+       {}},
+      // The current directory is read: it has no logs.
+      {{"/GDR=game1/", "/TEXT"},
+       kStart + std::string("Unknown parameter ignored: /GDR=game1/\n"
+                            "Could not find the Turn Log to get Turn Number.\n"
+                            "  Error.Log: File not found\n"),
+       1,
+       {}},
+      {{"/HTML", "/JSON", "/HIST", "/GDIR=game1/"},
+       kStart +
+           std::string("More than one board style was given: only the last, /JSON, is written.\n"),
+       0,
+       {"Rankvold.csv", "Rankvold.json"}},
+      // The same style twice is one style.
+      {{"/ansi", "/GDIR=game1/", "/Ansi", "/sort", "/Sauce", "/hist", "/GNUM=3", "/NAME=game1/b"},
+       kStart,
+       0,
+       {"Rankvold.csv", "b"}},
+      {{"", "/TEXT", "x\x1by\x7f", "/GDIR=game1/", "/Cat", "-v", "/ansi", "/cat"},
+       kStart + std::string("Unknown parameter ignored: x?y?\n"
+                            "Unknown parameter ignored: -v\n"
+                            "More than one board style was given: only the last, /cat, is "
+                            "written.\n"),
+       0,
+       {"Rankvold.BBS"}},
+      // /QUIET leaves out the start-up lines, and nothing else.
+      {{"/TEXT", "/GDIR=game1/", "/QUIET"}, "", 0, {"Rankvold.TXT"}},
+      {{"/quiet", "/ANSII"}, std::string("Unknown parameter ignored: /ANSII\n") + kNoStyle, 1, {}},
+      {{"/Quiet"}, kNoStyle, 1, {}},
+      {{"/GDIR=game1/", "/QUIET", "/TEXT", "/ANSI"},
+       "More than one board style was given: only the last, /ANSI, is written.\n",
+       0,
+       {"Rankvold.ANS"}},
+      {{"/QUIETLY", "/TEXT", "/GDIR=game1/"},
+       kStart + std::string("Unknown parameter ignored: /QUIETLY\n"),
+       0,
+       {"Rankvold.TXT"}},
+  };
+  for (const auto& c : cases) {
+    GameDir game;
+    ProgramRun run = game.Run(c.arguments);
+    std::string label;
+    for (const std::string& argument : c.arguments) label += argument + " ";
+    EXPECT_EQ(run.exitCode, c.exitCode) << label;
+    EXPECT_EQ(run.standardError, ConsoleLines(c.console)) << label;
+    EXPECT_EQ(run.standardOutput, "") << label;
+    std::vector<std::string> written = {"Error.Log", "Score.Log"};
+    written.insert(written.end(), c.written.begin(), c.written.end());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(ListTree(game.dir / "game1"), written) << label;
+    EXPECT_EQ(ListTree(game.dir.path()).size(), written.size() + 1) << label;
+  }
+}
+
+// A /GDIR= value is a plain prefix: naming a folder without the separator
+// at its end finds no log, and the detail line says what to do.
+TEST(RunSequence, AGameDirThatIsAFolderWithoutItsSeparatorGetsAHint) {
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  const std::string hint = " is a folder: end /GDIR= with " + sep + "\n";
+  GameDir game;
+  std::filesystem::create_directory(PathOf(game.dir / "other"));
+  WriteFile(game.dir / "otherError.Log", kErrorLog);
+  WriteFile(game.dir / "plain", "");
+  const std::string absolute = game.dir / "game1";
+  const struct {
+    const char* gameDir;
+    std::string detail;
+  } cases[] = {
+      {"game1",
+       "Could not find the Turn Log to get Turn Number.\n"
+       "  game1Error.Log: File not found; game1" +
+           hint},
+      // Error.Log is found by the prefix; Score.Log is not.
+      {"other",
+       "Could not find the Score.Log for processing.\n"
+       "  otherScore.Log: File not found; other" +
+           hint},
+      // No folder of that name: the message alone.
+      {"nowhere",
+       "Could not find the Turn Log to get Turn Number.\n"
+       "  nowhereError.Log: File not found\n"},
+      {"plain",
+       "Could not find the Turn Log to get Turn Number.\n"
+       "  plainError.Log: File not found\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = game.Run({"/TEXT", "/GDIR=" + std::string(c.gameDir)});
+    EXPECT_EQ(run.exitCode, 1) << c.gameDir;
+    EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n" + c.detail))
+        << c.gameDir;
+  }
+  ProgramRun whole = game.Run({"/TEXT", "/GDIR=" + absolute});
+  EXPECT_EQ(whole.standardError,
+            ConsoleLines("\nProcessing.. Please wait..\n"
+                         "Could not find the Turn Log to get Turn Number.\n  " +
+                         absolute + "Error.Log: File not found; " + absolute + hint));
+  ProgramRun ended = game.Run({"/TEXT", "/GDIR=game1" + sep});
+  EXPECT_EQ(ended.exitCode, 0);
+  EXPECT_EQ(ended.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(StandardOptions, LookalikesAreRefusedByTheLauncherWhichTouchesNothing) {
     EXPECT_EQ(run.standardOutput, "") << lookalike;
     EXPECT_EQ(run.standardError, "dailyhost: unknown argument: " + lookalike +
                                      "\nUsage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] "
-                                     "[--time-limit=TIME] [--backup=N]\n")
+                                     "[--time-limit=TIME] [--backup=N] [--quiet]\n")
         << lookalike;
   }
   EXPECT_EQ(ListTree(door.path()), before);

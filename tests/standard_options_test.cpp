@@ -29,6 +29,10 @@ const std::string kRankvoldHelp =
     "  { } /Sauce : Adds a SAUCE record to a Text or Ansi ScoreBoard.\n"
     "  { } /Hist : Keeps the score history (Rankvold.csv); Html and Json show it.\n"
     "  { } /Sort : Lists the races by score, highest first, equal ones as logged.\n"
+    "  { } /Quiet : Leaves out the start-up lines; every other message stays.\n"
+    "\n"
+    "  A parameter that is none of these is ignored, and said so. Of several\n"
+    "  styles only the last is written; without one, nothing is: exit code 1.\n"
     "\n"
     "  --help : Shows this screen.  --version : Shows the version.\n" +
     kExpectedGameDirectoryHelpLine + kExpectedBoardManualHelpLine;
@@ -36,7 +40,7 @@ const std::string kRankvoldHelp =
 const std::string kDailyhostHelp =
     std::string(
         "Usage: dailyhost [--dry-run [--day=DAY]] [--log=FILE] [--time-limit=TIME]\n"
-        "                 [--backup=N] | --help | --version\n"
+        "                 [--backup=N] [--quiet] | --help | --version\n"
         "\n"
         "Runs tonight's VGA Planets games of the HKTD! door. Start it in the door\n"
         "directory, once a day; it needs no argument and asks nothing.\n"
@@ -58,6 +62,9 @@ const std::string kDailyhostHelp =
     "  --log=FILE          add a line for every event of the run to FILE\n"
     "  --time-limit=TIME   end a program that runs longer (90m, 2h, 600s)\n"
     "  --backup=N          copy each game directory first, keeping N copies\n"
+    "  --quiet             say only what went wrong: no line for a game not due\n"
+    "                      or hosted already; what the programs write goes only\n"
+    "                      into the --log FILE\n"
     "\n"
     "Exit codes:\n"
     "  0     the run is complete and every program it started ended with 0\n"
@@ -137,7 +144,7 @@ TEST(StandardOptions, AnswerOnStandardOutputAloneAndTouchNothing) {
 }
 
 // Only the exact spellings are the standard options: the rest stays what it
-// always was, an argument that is ignored.
+// always was, an argument that is ignored, and said so.
 }  // namespace
 
 extern const std::vector<std::string> kLookalikes;
@@ -160,7 +167,19 @@ TEST(StandardOptions, LookalikesLeaveTheBoardRunAsItWas) {
       RunProgram(RANKVOLD_PATH, arguments, {.workingDirectory = withLookalikes / "game"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"));
+  EXPECT_EQ(run.standardError, ConsoleLines("\nProcessing.. Please wait..\n"
+                                            "Unknown parameter ignored: -h\n"
+                                            "Unknown parameter ignored: --HELP\n"
+                                            "Unknown parameter ignored: --Help\n"
+                                            "Unknown parameter ignored: --help=yes\n"
+                                            "Unknown parameter ignored: help\n"
+                                            "Unknown parameter ignored: -V\n"
+                                            "Unknown parameter ignored: -v\n"
+                                            "Unknown parameter ignored: --vers\n"
+                                            "Unknown parameter ignored: --versions\n"
+                                            "Unknown parameter ignored: -help\n"
+                                            "Unknown parameter ignored: --\n"
+                                            "Unknown parameter ignored: ---help\n"));
   ASSERT_EQ(expected.exitCode, 0);
   EXPECT_EQ(ReadFile(withLookalikes / "game/Rankvold.TXT"), ReadFile(plain / "game/Rankvold.TXT"));
 }

@@ -1,5 +1,6 @@
 @echo off
-rem NIGHTLY.BAT: the night's turns, then every game's scoreboard, for the
+rem NIGHTLY.BAT: the night's turns, then every game's scoreboard and the
+rem door's overview of its games (Games.ANS and so on, in the door), for the
 rem Task Scheduler or the board program's nightly event. It ends with
 rem dailyhost's exit code when that is not 0, else with the first failed
 rem board's, else 0, so that Last Run Result says how the night went.
@@ -25,6 +26,7 @@ rem A stopped night (Ctrl+C, the console closed, logoff) makes no board.
 if "%NIGHT%"=="-1073741510" exit /b %NIGHT%
 set BOARDS=0
 for %%g in (%GAMES%) do for %%s in (%STYLES%) do call :board %%g %%s
+for %%s in (%STYLES%) do call :overview %%s
 if not "%NIGHT%"=="0" exit /b %NIGHT%
 exit /b %BOARDS%
 
@@ -33,6 +35,14 @@ exit /b %BOARDS%
 set CODE=%errorlevel%
 if "%CODE%"=="0" goto :eof
 >>"%OUT%" echo GAME%1: the %2 board ended with exit code %CODE%.
+if "%BOARDS%"=="0" set BOARDS=%CODE%
+goto :eof
+
+:overview
+"%BIN%\rankvold.exe" /%1 "/DOOR=%DOOR%" >>"%OUT%" 2>&1
+set CODE=%errorlevel%
+if "%CODE%"=="0" goto :eof
+>>"%OUT%" echo The door's %1 overview ended with exit code %CODE%.
 if "%BOARDS%"=="0" set BOARDS=%CODE%
 goto :eof
 

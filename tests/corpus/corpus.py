@@ -36,6 +36,7 @@ import signal
 import stat
 import subprocess
 import tempfile
+import threading
 import time
 
 MOST_RECORD_BYTES = 256 * 1024
@@ -302,6 +303,13 @@ def fake_behaviour(fake):
     return "\n".join(steps) + "\n"
 
 
+# Held while a case writes its files and while a program is started (up to
+# its exec): a child forked by one case's thread holds every descriptor open
+# at that moment until it execs, and a program file still open for writing
+# cannot be run (ETXTBSY, which the launcher reports as Access denied).
+SPAWNING = threading.Lock()
+
+
 def make_given(root, case, day):
     for path in sorted(case.given):
         entry = case.given[path]
@@ -444,8 +452,9 @@ def run_case(case, programs, work):
 
 def run_in(case, programs, base, root, notes):
     day = time.time()
-    make_given(root, case, day)
-    make_fakes(root, notes, case, programs)
+    with SPAWNING:
+        make_given(root, case, day)
+        make_fakes(root, notes, case, programs)
     if os.path.exists(os.path.join(notes, "starts.log")):
         os.remove(os.path.join(notes, "starts.log"))
     before = snapshot(root)
@@ -457,7 +466,8 @@ def run_in(case, programs, base, root, notes):
         paths = {}
         for program, path in programs.paths.items():
             copy = os.path.join(base, program + os.path.splitext(path)[1])
-            shutil.copy(path, copy)
+            with SPAWNING:
+                shutil.copy(path, copy)
             os.chmod(copy, 0o755)
             paths[program] = copy
     words = programs.words(case.program, paths)
@@ -496,10 +506,18 @@ def run_in(case, programs, base, root, notes):
     try:
         for attempt in range(20):
             try:
-                process = subprocess.run(
-                    words + list(case.arguments), cwd=os.path.join(root, case.directory),
-                    stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE, env=env,
-                    preexec_fn=set_up_child, start_new_session=True, timeout=TIME_LIMIT_SECONDS)
+                with SPAWNING:
+                    child = subprocess.Popen(
+                        words + list(case.arguments), cwd=os.path.join(root, case.directory),
+                        stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                        env=env, preexec_fn=set_up_child, start_new_session=True)
+                try:
+                    out, err = child.communicate(timeout=TIME_LIMIT_SECONDS)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.communicate()
+                    raise
+                process = subprocess.CompletedProcess(child.args, child.returncode, out, err)
                 break
             except OSError as error:
                 # A program copied for another user may still be open for
@@ -582,6 +600,8 @@ def normalize(outcome, root, programs, moment, today_shown=False):
             return token.encode() + match.group(2)
         data = re.sub(rb"(?m)^(\d{4}-\d\d-\d\d)( GAME\d+\r\n)", journal_day, data)
         data = re.sub(rb"date-(?:%s)T\d{4}" % dates.encode(), b"date-<time>", data)
+        # The door's overview is dated today.
+        data = data.replace(today.encode(), b"<date>")
         if is_log:
             data = re.sub(rb" after \d+\.\d s", b" after <seconds>", data)
             data = re.sub(rb"(?m)^(<time> .* on )%s\b" % weekday.encode(), rb"\1<weekday>",

@@ -127,6 +127,7 @@ def game_files(turn, races, directory="game1/", end=CR_LF):
 # Why a case is not made on Windows, where its outcome differs by rule.
 WINDOWS_HELP = "the help names Windows paths and documents"
 MISSING_FOLDER = "a missing folder is Path not found on Windows"
+BACKSLASH_HINT = "the /GDIR= hint names the separator, \\ on Windows"
 
 STYLES = ["/TEXT", "/ANSI", "/CAT", "/UTF8", "/SYNC", "/PIPE", "/HTML", "/JSON"]
 BOARD_NAMES = {"/TEXT": "Rankvold.TXT", "/ANSI": "Rankvold.ANS", "/CAT": "Rankvold.BBS",
@@ -211,7 +212,8 @@ def rankvold_cases(rng):
         rankvold("name-too-long", ["/TEXT", "/GDIR=game1/", "/NAME=" + "n" * 4100],
                  game_files(42, four)),
         rankvold("gdir-too-long", ["/TEXT", "/GDIR=" + "d/" * 2100], game_files(42, four)),
-        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four)),
+        rankvold("gdir-without-slash", ["/TEXT", "/GDIR=game1"], game_files(42, four),
+                 posix_only=BACKSLASH_HINT),
         rankvold("gdir-missing", ["/ANSI", "/GDIR=game9/"], game_files(42, four),
                  posix_only=MISSING_FOLDER),
         rankvold("old-board-replaced", ["/TEXT", "/GDIR=game1/"],
@@ -283,6 +285,28 @@ def rankvold_cases(rng):
                  game_files(42, four)),
         rankvold("help-to-full-output", ["--help"], {}, stdout="full"),
         rankvold("version-to-full-output", ["--version"], {}, stdout="full"),
+        # What the command line left out is said; /QUIET leaves out the
+        # start-up lines alone.
+        rankvold("several-styles", ["/HTML", "/JSON", "/HIST", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("same-style-twice", ["/ansi", "/GDIR=game1/", "/Ansi"], game_files(42, four)),
+        rankvold("unknown-arguments-and-styles", ["", "/TEXT", "x\x1by\x7f", "/GDIR=game1/",
+                                                  "/Cat", "-v", "/ansi", "/cat"],
+                 game_files(42, four)),
+        rankvold("quiet", ["/QUIET", "/ANSI", "/GDIR=game1/"], game_files(42, four)),
+        rankvold("quiet-unknown-argument", ["/quiet", "/TXET", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("quiet-alone", ["/Quiet"], {}),
+        rankvold("quiet-several-styles", ["/GDIR=game1/", "/QUIET", "/TEXT", "/CAT"],
+                 game_files(42, four)),
+        rankvold("quiet-spelt-otherwise", ["/QUIETLY", "/TEXT", "/GDIR=game1/"],
+                 game_files(42, four)),
+        rankvold("quiet-gdir-without-slash", ["/QUIET", "/TEXT", "/GDIR=game1"],
+                 game_files(42, four), posix_only=BACKSLASH_HINT),
+        rankvold("gdir-without-slash-score-log", ["/JSON", "/GDIR=game1"],
+                 dict(game_files(42, four), **{"game1Error.Log": File(error_log(43))}),
+                 posix_only=BACKSLASH_HINT),
+        rankvold("gdir-without-slash-no-folder", ["/TEXT", "/GDIR=game9"], game_files(42, four)),
     ]
 
     # Error.Log as the host may leave it, and as it should not be.
@@ -322,6 +346,8 @@ def rankvold_cases(rng):
         turn_case("three-lines", File(lines([b"a", b"b", b"c"]))),
         turn_case("empty", File(b"")),
         turn_case("lf-only", File(error_log(42, b"\n"))),
+        turn_case("lf-then-cr-lf", File(b"Host run started\n" + error_log(42)[18:])),
+        turn_case("lf-after-first-cr", File(b"Host run started\r\n" + error_log(42, b"\n")[17:])),
         turn_case("cr-only", File(error_log(42, b"\r"))),
         turn_case("ctrl-z-before-line-4", File(lines([b"a", b"b", b"c"]) + b"\x1a" + error_log(9))),
         turn_case("ctrl-z-after-line-4", File(error_log(42) + b"\x1aProcessing turn: 99\r\n")),
@@ -367,6 +393,11 @@ def rankvold_cases(rng):
         score_case("thirteen-races", File(score_log(twelve + twelve[:1]))),
         score_case("eleven-races", File(score_log(twelve[:11])), style="/ANSI"),
         score_case("lf-only", File(score_log(four, b"\n"))),
+        score_case("lf-then-cr", File(score_log(four[:1], b"\n") + score_log(four[1:], b"\r",
+                                                                         header=[])),
+                   style="/ANSI"),
+        score_case("lf-after-first-cr", File(score_log(four[:1]) + score_log(four[1:], b"\n",
+                                                                         header=[]))),
         score_case("cr-only", File(score_log(four, b"\r")), style="/CAT"),
         score_case("ctrl-z-after-races", File(score_log(four) + b"\x1a" + race_line(
             b"Ghost", 1, 1, 1, 1, 1) + CR_LF)),
@@ -444,6 +475,7 @@ def rankvold_cases(rng):
         hist("other-header", ["/HTML", "/HIST"], File(history(past, header=b"turn,name"))),
         hist("cut-short", ["/JSON", "/HIST"], File(history(past)[:-9])),
         hist("lf-only", ["/JSON", "/HIST"], File(history(past, end=b"\n"))),
+        hist("lf-cut-short", ["/JSON", "/HIST"], File(history(past, end=b"\n")[:-1])),
         hist("field-too-many", ["/JSON", "/HIST"], File(history([b"41,A,1,1,1,1,1,1"]))),
         hist("not-a-number", ["/JSON", "/HIST"], File(history([b"41,A,1,x,1,1,1"]))),
         hist("turns-out-of-order", ["/JSON", "/HIST"], File(history([b"41,A,1,1,1,1,1",
@@ -642,6 +674,7 @@ def dailyhost_cases(rng):
             other_user=True, posix_only="permission bits"),
         config_case("empty", File(b"")),
         config_case("lf-only", File(door_config(2, b"\n"))),
+        config_case("lf-after-first-cr", File(b"1996\r\n" + door_config(2, b"\n")[5:])),
         config_case("cr-only", File(door_config(2, b"\r"))),
         config_case("ctrl-z-before-line-3", File(lines([b"1996", b"HKTD"]) + b"\x1a2\r\n")),
         config_case("ctrl-z-after-line-3", File(lines([b"1996", b"HKTD", b"1"]) + b"\x1a9\r\n")),
@@ -693,6 +726,8 @@ def dailyhost_cases(rng):
         lists_case("game-config-read-only", config=File(b"A\r\nB\r\n", 0o444)),
         lists_case("game-names-read-only", names=File(ALL_DAYS * 2 + CR_LF, 0o444)),
         lists_case("lf-only", config=b"A\nB\n", names=ALL_DAYS + b"\n" + ALL_DAYS + b"\n"),
+        lists_case("lf-after-first-cr", config=b"A\r\nB\nC /\r\n", names=ALL_DAYS + b"\r" +
+                   ALL_DAYS + b"\n" + NO_DAY + b"\n"),
         lists_case("ctrl-z", config=b"A\r\n\x1aB\r\n", names=ALL_DAYS + CR_LF + b"\x1a1111111"),
         lists_case("long-lines", config=b"y" * 400 + CR_LF + b"B" * 300 + b" /" + CR_LF,
                    names=b"n" * 500 + ALL_DAYS + CR_LF + b"N" * 254 + b"1" + CR_LF),
@@ -816,6 +851,21 @@ def dailyhost_cases(rng):
         dailyhost("version", ["--version"], two),
         dailyhost("help-to-full-output", ["--help"], two, stdout="full"),
         dailyhost("version-to-full-output", ["--version"], two, stdout="full"),
+        # A good night with --quiet says nothing; what went wrong is said.
+        dailyhost("quiet-good-night", log + ["--quiet"], night(
+            3, [b"A", b"B", b"C /"], [ALL_DAYS, NO_DAY, ALL_DAYS],
+            extra={"door/.dailyhost-journal": Dated(b"@DAY+0@ GAME3\r\n")})),
+        dailyhost("quiet-without-log", ["--quiet"], two),
+        dailyhost("quiet-host-fails", ["--quiet"] + log, night(
+            2, [b"A", b"/"], [NO_DAY, ALL_DAYS], host=Fake(exit=1, error_log=error_log(42)))),
+        dailyhost("quiet-missing-list", ["--quiet"], lists_setup_missing()),
+        dailyhost("quiet-dry-run", ["--dry-run", "--quiet", "--day=sat"], preview,
+                  posix_only="the tail in one pair of quotes"),
+        dailyhost("quiet-spelt-otherwise", ["--QUIET"], two),
+        # The night's summary counts games and programs apart.
+        dailyhost("summary-failed-and-stopped-games", log, night(
+            3, [b"/", b"A", b"/"], [ALL_DAYS] * 3, cplayer=Fake(stop=True),
+            host=Fake(exit=1, error_log=error_log(42))), posix_only="signals"),
     ]
 
     # The journal.
@@ -916,9 +966,86 @@ def lists_setup_missing():
 
 
 
+# --- The door's overview -----------------------------------------------------------
+
+# Midday, so that the local date is the same in every time zone the suite
+# runs in; the overview shows it as the day the game was last hosted.
+HOSTED = 1768478400  # 2026-01-15 12:00 UTC
+
+
+def overview_door(names, games=None, logs=(), turn_files=None, extra=None):
+    """A door whose games in `logs` have Error.Log and Score.Log, hosted at
+    HOSTED; `turn_files` maps a game's turn file to seconds after it."""
+    given = {"door/KTDDOOR.CFG": File(door_config(len(names) if games is None else games)),
+             "door/GAMENAME.CFG": File(lines(names))}
+    races = [(b"Lizards", 10450, 61, 9, 48, 22), (b"The Feds", 14210, 38, 4, 25, 30),
+             (b"Bird Men", 999, 0, 0, 3, -1)]
+    # A game without logs has its directory, which Windows would otherwise
+    # report as a path not found.
+    for n in range(1, len(names) + 1):
+        given["door/GAME%d" % n] = Dir()
+    for n in logs:
+        given["door/GAME%d/Error.Log" % n] = File(error_log(40 + n), mtime=HOSTED)
+        given["door/GAME%d/Score.Log" % n] = File(score_log(races), mtime=HOSTED)
+    for path, after in (turn_files or {}).items():
+        given["door/" + path] = File(b"turn", mtime=HOSTED + after)
+    given.update(extra or {})
+    return given
+
+
+# The door is given relative, as typed: its detail lines name it with the
+# system's separator after it.
+RELATIVE_DETAIL = "a relative door's detail lines have Windows's separators"
+
+
+def overview_cases():
+    """Made by hand, after every random case: the random stream stays as it
+    was for those. The week masks are the same on every day. Those with a
+    detail line are made on POSIX only; the logged door everywhere."""
+    cases = []
+    cases.append(rankvold("overview-all-logged", ["/ANSI", "/DOOR=door"], overview_door(
+        [b"Cosmic Conquest 1111111", b"Paused " + NO_DAY], logs=(1, 2),
+        turn_files={"GAME2/PLAYER1.TRN": 60, "GAME2/PLAYER2.TRN": -60})))
+    detailed = len(cases)
+    three = overview_door([b"Cosmic Conquest 1111111", b"Paused " + NO_DAY, b"Fresh 1111111"],
+                          logs=(1, 2), turn_files={"GAME1/PLAYER1.TRN": 60,
+                                                   "GAME1/player2.trn": 1,
+                                                   "GAME1/PLAYER3.TRN": -60})
+    for style in STYLES:
+        cases.append(rankvold("overview-" + style[1:].lower(), [style, "/DOOR=door/"], three))
+    cases.append(rankvold("overview-site-sort", ["/ansi", "/door=door", "/SITE=Nebula |04BBS",
+                                                 "/SORT", "/GDIR=nowhere/", "/HIST"], three))
+    cases.append(rankvold("overview-named", ["/JSON", "/DOOR=door", "/NAME=lobby.json"], three))
+    twenty = [b"Game number %d 1111111" % n for n in range(1, 21)]
+    cases.append(rankvold("overview-twenty", ["/PIPE", "/DOOR=door/"],
+                          overview_door(twenty, logs=(1, 19))))
+    cases.append(rankvold("overview-twenty-named", ["/ANSI", "/DOOR=door/", "/NAME=lobby.ans"],
+                          overview_door(twenty)))
+    cases.append(rankvold("overview-shrunk", ["/ANSI", "/DOOR=door/"], overview_door(
+        [b"Only 1111111"], extra={"door/Games2.ANS": File(b"old"),
+                                  "door/Games2.asc": File(b"other style")})))
+    cases.append(rankvold("overview-hostile", ["/SYNC", "/DOOR=door/", "/SITE=@CLS@%USER%"],
+                          overview_door([b"@X1F@|15%USER%\x1b[2J 1111111", b"<b>&amp; 1111111"],
+                                        logs=(1,))))
+    cases.append(rankvold("overview-no-games", ["/TEXT", "/DOOR=door/"],
+                          overview_door([b"Unused 1111111"], games=0)))
+    missing_config = overview_door([b"A 1111111"])
+    del missing_config["door/KTDDOOR.CFG"]
+    missing_names = overview_door([b"A 1111111"])
+    del missing_names["door/GAMENAME.CFG"]
+    cases.append(rankvold("overview-no-config", ["/ANSI", "/DOOR=door/"], missing_config))
+    cases.append(rankvold("overview-no-names", ["/ANSI", "/DOOR=door/"], missing_names))
+    cases.append(rankvold("overview-bad-count", ["/ANSI", "/DOOR=door/"],
+                          overview_door([b"A 1111111"], games=b"two")))
+    for case in cases[detailed:]:
+        if case.name not in ("rankvold/overview-no-games", "rankvold/overview-bad-count"):
+            case.posix_only = RELATIVE_DETAIL
+    return cases
+
+
 def make_cases():
     rng = Rng(SEED)
-    cases = rankvold_cases(rng) + dailyhost_cases(rng)
+    cases = rankvold_cases(rng) + dailyhost_cases(rng) + overview_cases()
     names = [case.name for case in cases]
     duplicates = sorted({name for name in names if names.count(name) > 1})
     assert not duplicates, duplicates
@@ -940,6 +1067,9 @@ RANKVOLD_MESSAGES = [
     "The score history could not be read: left as it is.",
     "Runtime error 101 at ", "Runtime error 004 at ",
     "rankvold 1.0.0",
+    "Unknown parameter ignored: ",
+    "More than one board style was given: only the last, ",
+    " is a folder: end /GDIR= with ",
 ]
 DAILYHOST_MESSAGES = [
     "Could not find the KTD Config File to get Information.",
@@ -977,6 +1107,7 @@ NIGHT_LOG_LINES = [
     "removed \"", "stopped by signal 15", "; stopped", ": due, hosted today already",
     "end: exit code 0;", "end: exit code 75;", "end: exit code 1 (",
     "end: exit code 5 (Runtime error",
+    " game due, ", " games due, ", " program failed", " programs failed",
 ]
 RANKVOLD_REASONS = ["File not found", "Path not found", "Access denied", "Not a regular file",
                     "Line longer than 16 MiB", "Symbolic link owned by another user",
@@ -984,10 +1115,10 @@ RANKVOLD_REASONS = ["File not found", "Path not found", "Access denied", "Not a 
 DAILYHOST_REASONS = ["File not found", "Access denied", "Not a regular file", "Not a program",
                      "Writable by another user", "Line longer than 16 MiB", "Disk write error",
                      "Hard link", "Owned by another user", "Symbolic link owned by another user"]
-RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/GDIR=", "/GNUM=", "/NAME=", "--help",
-                             "--version"]
+RANKVOLD_OPTIONS = STYLES + ["/SAUCE", "/HIST", "/SORT", "/QUIET", "/GDIR=", "/GNUM=", "/NAME=",
+                             "--help", "--version"]
 DAILYHOST_OPTIONS = ["--dry-run", "--day=", "--day", "--log=", "--log", "--time-limit=",
-                     "--time-limit", "--backup=", "--backup", "--help", "--version"]
+                     "--time-limit", "--backup=", "--backup", "--quiet", "--help", "--version"]
 EXIT_CODES = {"rankvold": [0, 1, 4, 101],
               "dailyhost": [0, 1, 2, 3, 4, 5, 64, 75, 101, 106, "signal 15"]}
 DOOR_FILES = ["Error.Log", "Score.Log", "KTDDOOR.CFG", "KTDPGFS.DAT", "GAMENAME.CFG"]
@@ -999,11 +1130,19 @@ def given_files(case, kind):
             if path.rsplit("/", 1)[-1].lower() == kind.lower()]
 
 
+def lf_first(data):
+    """Whether the file's first line end is an LF: then a line ends at CR
+    LF, LF or CR alone."""
+    first = re.search(rb"[\r\n]", data)
+    return first is not None and first.group() == b"\n"
+
+
 def file_lines(data):
-    """The lines as the programs read them: ended by CR, with an LF after
-    it, up to a Ctrl-Z."""
+    """The lines as the programs read them, up to a Ctrl-Z: ended by CR,
+    with an LF after it, or, when the first line end is an LF, by CR LF, LF
+    or CR."""
     data = data.split(b"\x1a", 1)[0]
-    return re.split(rb"\r\n?", data)
+    return re.split(rb"\r\n?|\n" if lf_first(data) else rb"\r\n?", data)
 
 
 def windows(line, spans):
@@ -1064,6 +1203,8 @@ def shapes(case):
                 found.add(kind + " with CR LF line ends")
             if re.search(rb"(^|[^\r])\n", data):
                 found.add(kind + " with LF line ends alone")
+                found.add(kind + (" whose first line end is an LF" if lf_first(data) else
+                                  " with an LF alone after a first CR"))
             if re.search(rb"\r(?!\n)", data):
                 found.add(kind + " with CR line ends alone")
             if b"\x1a" in data:
@@ -1174,6 +1315,7 @@ def requirements():
     wanted_shapes = set()
     for kind in DOOR_FILES:
         for shape in ["with CR LF line ends", "with LF line ends alone", "with a Ctrl-Z",
+                      "whose first line end is an LF", "with an LF alone after a first CR",
                       "with a line longer than 255", "in another letter case",
                       "not a regular file", "with a line past 16 MiB"]:
             wanted_shapes.add(kind + " " + shape)
@@ -1198,6 +1340,11 @@ def requirements():
     add("a program past its time limit", fakes(lambda f: f.sleep))
     add("a program that is no program", fakes(lambda f: f.text is not None))
     add("a program that may not be run", fakes(lambda f: not f.mode & 0o111))
+    for program in ("rankvold", "dailyhost"):
+        add("a quiet %s run that says nothing" % program,
+            lambda case, exit_status, streams, _, program=program: case.program == program and
+            exit_status == 0 and any(a.upper() in ("/QUIET", "--QUIET") for a in case.arguments)
+            and streams["stderr"] == b"" and streams["stdout"] == b"")
     add("a missing program", lambda case, *_: case.program == "dailyhost" and any(
         name not in [p.rsplit("/", 1)[-1].upper() for p in case.fakes]
         for name in ["CPLAYER.EXE", "HOST.EXE"]))
