@@ -24,6 +24,10 @@
 #include "platform/posix_io.h"
 #include "platform/process.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 extern char** environ;
 
 namespace platform {
@@ -335,13 +339,17 @@ struct Watch {
     return true;
   }
 
-  // After the last process of the program: what is left in the pipes,
-  // taken while they hold any (a descriptor passed on to a process of no
-  // one's could hold them open for ever).
-  void Drain() {
+  // What the pipes hold now, taken while they hold any (a descriptor
+  // passed on to a process of no one's could hold them open for ever).
+  void TakeWhatIsThere() {
     while (copies[0].from.fd >= 0 || copies[1].from.fd >= 0) {
       if (!Await(0, 0)) break;
     }
+  }
+
+  // After the last process of the program: what is left in the pipes.
+  void Drain() {
+    TakeWhatIsThere();
     for (OutputCopy& copy : copies) {
       copy.Pass(report, copy.text, copy.length);
       copy.length = 0;
@@ -861,6 +869,11 @@ namespace {
   child = clone(ChildMain, stack + kChildStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &plan);
   int cloneError = errno;
   sigprocmask(SIG_SETMASK, &before, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The child's frames marked their guards in the memory they shared, and
+  // never left to unmark them.
+  __asan_unpoison_memory_region(stack, sizeof stack);
+#endif
   if (child < 0) return StartFailure(cloneError);
   reportWrite.Close();
   // A failed start is told through the pipe; an exec closes it.
@@ -911,6 +924,9 @@ int RunProgram(const char* path, const char* tail, std::size_t tailLength, Tail 
     // Ctrl-C reached the program alone: it was meant for the night.
     if (end.signalled && end.code == SIGINT && stopRequest == 0) stopRequest = SIGINT;
   }
+  // What the program wrote before it ended is in the pipes already: it
+  // comes before its end, in the log and on the console.
+  watch.TakeWhatIsThere();
   report.Ended(end);
   EndWhatIsLeft(child, watch, end);
   watch.Drain();
