@@ -137,7 +137,6 @@ namespace {
 constexpr const char* kHistoryName = "Rankvold.csv";
 constexpr const char* kHistoryBackupName = "Rankvold.csv.bak";
 
-constexpr int kFields = 7;
 // The longest line of ours: seven fields of a quoted 48-byte name and
 // numbers, with room to spare.
 constexpr std::size_t kLongestRecord = 400;

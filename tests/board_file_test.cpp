@@ -430,13 +430,19 @@ TEST(BoardReplacement, ReaderNeverSeesAnEmptyOrPartialBoard) {
     }
   });
   int failedRuns = 0;
+  std::string firstFailure;  // how the first failed run ended, to say why
   for (int i = 0; i < 60; ++i) {
     ProgramRun run = game.Run({i % 2 ? "/TEXT" : "/CAT", "/GDIR=game1/", "/NAME=board"});
-    if (run.timedOut || run.exitCode != 0) ++failedRuns;
+    if (!run.timedOut && run.exitCode == 0) continue;
+    if (failedRuns++ == 0) {
+      firstFailure =
+          (run.timedOut ? std::string("timed out") : "exit code " + std::to_string(run.exitCode)) +
+          ": " + run.standardOutput + run.standardError;
+    }
   }
   stop = true;
   reader.join();
-  EXPECT_EQ(failedRuns, 0);
+  EXPECT_EQ(failedRuns, 0) << firstFailure;
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
   EXPECT_EQ(ReadFile(board), text);
